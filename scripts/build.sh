@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the page and the native side (release preset).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [[ -f ui/package.json ]]; then
+  (cd ui && npm ci --no-audit --no-fund && npm run build)
+fi
+cmake --preset release
+cmake --build --preset release

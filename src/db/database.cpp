@@ -1,0 +1,279 @@
+#include "db/database.hpp"
+
+#include "lib/text.hpp"
+
+namespace hourloom::db {
+namespace {
+
+const char* storage_class_name(int type) {
+    switch (type) {
+        case SQLITE_INTEGER: return "Integer";
+        case SQLITE_FLOAT: return "Real";
+        case SQLITE_TEXT: return "Text";
+        case SQLITE_BLOB: return "Blob";
+        default: return "Null";
+    }
+}
+
+Error invalid_column_type(Statement& row, int index, int type) {
+    const char* name = sqlite3_column_name(row.get(), index);
+    return make_error(std::string("Invalid column type ") + storage_class_name(type) +
+                      " at index: " + std::to_string(index) + ", name: " + (name ? name : ""));
+}
+
+// Checks the index and gives the storage class of the value, or the index error.
+Result<int> column_type(Statement& row, int index) {
+    if (index < 0 || index >= sqlite3_column_count(row.get())) {
+        return make_error("Invalid column index: " + std::to_string(index));
+    }
+    return sqlite3_column_type(row.get(), index);
+}
+
+Result<std::string> read_text_value(Statement& row, int index) {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row.get(), index));
+    std::string value(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(row.get(), index)));
+    if (auto problem = utf8_problem(value)) {
+        return make_error("Conversion error from type Text at index: " + std::to_string(index) +
+                          ", " + *problem);
+    }
+    return value;
+}
+
+}  // namespace
+
+Connection& Connection::operator=(Connection&& other) noexcept {
+    if (this != &other) {
+        if (handle_) sqlite3_close_v2(handle_);
+        handle_ = other.handle_;
+        other.handle_ = nullptr;
+    }
+    return *this;
+}
+
+Connection::~Connection() {
+    if (handle_) sqlite3_close_v2(handle_);
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        if (handle_) sqlite3_finalize(handle_);
+        handle_ = other.handle_;
+        db_ = other.db_;
+        other.handle_ = nullptr;
+    }
+    return *this;
+}
+
+Statement::~Statement() {
+    if (handle_) sqlite3_finalize(handle_);
+}
+
+Error error_from_sqlite(sqlite3* db, int code) {
+    if (db == nullptr) {
+        return make_error("Error code " + std::to_string(code) + ": " + sqlite3_errstr(code));
+    }
+    return make_error(sqlite3_errmsg(db));
+}
+
+Error error_from_prepare(sqlite3* db, int code, std::string_view sql) {
+    Error error = error_from_sqlite(db, code);
+    if (db != nullptr && (code & 0xFF) == SQLITE_ERROR) {
+        int offset = sqlite3_error_offset(db);
+        if (offset >= 0) {
+            error.text += " in " + std::string(sql) + " at offset " + std::to_string(offset);
+        }
+    }
+    return error;
+}
+
+Result<Statement> prepare_statement(Connection& conn, std::string_view sql) {
+    sqlite3_stmt* handle = nullptr;
+    int rc = sqlite3_prepare_v3(conn.get(), sql.data(), static_cast<int>(sql.size()), 0, &handle,
+                                nullptr);
+    if (rc != SQLITE_OK) {
+        if (handle) sqlite3_finalize(handle);
+        return error_from_prepare(conn.get(), rc, sql);
+    }
+    if (handle == nullptr) {
+        // Only white space or comments: nothing to run.
+        return make_error("Error code " + std::to_string(SQLITE_MISUSE) + ": " +
+                          sqlite3_errstr(SQLITE_MISUSE));
+    }
+    return Statement(handle, conn.get());
+}
+
+Status bind_parameter(Statement& stmt, int position, const Value& value) {
+    sqlite3_stmt* s = stmt.get();
+    int rc = std::visit(
+        [&](const auto& v) -> int {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, Null>) {
+                return sqlite3_bind_null(s, position);
+            } else if constexpr (std::is_same_v<T, std::string_view>) {
+                return sqlite3_bind_text64(s, position, v.data(), v.size(), SQLITE_TRANSIENT,
+                                           SQLITE_UTF8);
+            } else if constexpr (std::is_same_v<T, std::int64_t>) {
+                return sqlite3_bind_int64(s, position, v);
+            } else {
+                return sqlite3_bind_double(s, position, v);
+            }
+        },
+        value);
+    if (rc != SQLITE_OK) return error_from_sqlite(stmt.db(), rc);
+    return {};
+}
+
+Status bind_parameters(Statement& stmt, std::span<const Value> values) {
+    const int needed = sqlite3_bind_parameter_count(stmt.get());
+    const int given = static_cast<int>(values.size());
+    if (given != needed) {
+        const int reported = given < needed ? given : needed + 1;
+        return make_error("Wrong number of parameters passed to query. Got " +
+                          std::to_string(reported) + ", needed " + std::to_string(needed));
+    }
+    for (int i = 0; i < given; ++i) {
+        if (auto status = bind_parameter(stmt, i + 1, values[static_cast<std::size_t>(i)]); !status) {
+            return status;
+        }
+    }
+    return {};
+}
+
+Result<Statement> prepare_query(Connection& conn, std::string_view sql, Params params) {
+    auto stmt = prepare_statement(conn, sql);
+    if (!stmt) return stmt;
+    if (auto status = bind_parameters(*stmt, params); !status) return std::move(status).take_error();
+    return stmt;
+}
+
+Result<Step> next_row(Statement& stmt) {
+    int rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_ROW) return Step::row;
+    if (rc == SQLITE_DONE) {
+        sqlite3_reset(stmt.get());
+        return Step::done;
+    }
+    Error error = error_from_sqlite(stmt.db(), rc);
+    sqlite3_reset(stmt.get());
+    return error;
+}
+
+Result<std::int64_t> execute_statement(Connection& conn, std::string_view sql,
+                                       std::span<const Value> params) {
+    auto stmt = prepare_statement(conn, sql);
+    if (!stmt) return std::move(stmt).take_error();
+    if (auto status = bind_parameters(*stmt, params); !status) return std::move(status).take_error();
+    int rc = sqlite3_step(stmt->get());
+    if (rc == SQLITE_ROW) {
+        sqlite3_reset(stmt->get());
+        return make_error("Execute returned results - did you mean to call query?");
+    }
+    if (rc != SQLITE_DONE) {
+        Error error = error_from_sqlite(conn.get(), rc);
+        sqlite3_reset(stmt->get());
+        return error;
+    }
+    sqlite3_reset(stmt->get());
+    return static_cast<std::int64_t>(sqlite3_changes64(conn.get()));
+}
+
+Result<std::int64_t> execute_statement(Connection& conn, std::string_view sql, Params params) {
+    return execute_statement(conn, sql, std::span<const Value>(params.begin(), params.size()));
+}
+
+Status run_sql_batch(Connection& conn, std::string_view sql) {
+    const char* pos = sql.data();
+    const char* end = sql.data() + sql.size();
+    while (pos < end) {
+        sqlite3_stmt* handle = nullptr;
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v3(conn.get(), pos, static_cast<int>(end - pos), 0, &handle, &tail);
+        if (rc != SQLITE_OK) {
+            if (handle) sqlite3_finalize(handle);
+            return error_from_prepare(conn.get(), rc, std::string_view(pos, end - pos));
+        }
+        if (handle == nullptr) break;  // only white space or comments remain
+        Statement stmt(handle, conn.get());
+        rc = sqlite3_step(handle);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return error_from_sqlite(conn.get(), rc);
+        if (tail == nullptr || tail <= pos) break;
+        pos = tail;
+    }
+    return {};
+}
+
+Result<std::string> column_text(Statement& row, int index) {
+    auto type = column_type(row, index);
+    if (!type) return std::move(type).take_error();
+    if (*type != SQLITE_TEXT) return invalid_column_type(row, index, *type);
+    return read_text_value(row, index);
+}
+
+Result<std::optional<std::string>> column_optional_text(Statement& row, int index) {
+    auto type = column_type(row, index);
+    if (!type) return std::move(type).take_error();
+    if (*type == SQLITE_NULL) return std::optional<std::string>();
+    if (*type != SQLITE_TEXT) return invalid_column_type(row, index, *type);
+    auto value = read_text_value(row, index);
+    if (!value) return std::move(value).take_error();
+    return std::optional<std::string>(std::move(value).value());
+}
+
+Result<std::int64_t> column_integer(Statement& row, int index) {
+    auto type = column_type(row, index);
+    if (!type) return std::move(type).take_error();
+    if (*type != SQLITE_INTEGER) return invalid_column_type(row, index, *type);
+    return static_cast<std::int64_t>(sqlite3_column_int64(row.get(), index));
+}
+
+Result<double> column_real(Statement& row, int index) {
+    auto type = column_type(row, index);
+    if (!type) return std::move(type).take_error();
+    if (*type == SQLITE_INTEGER) return static_cast<double>(sqlite3_column_int64(row.get(), index));
+    if (*type != SQLITE_FLOAT) return invalid_column_type(row, index, *type);
+    return sqlite3_column_double(row.get(), index);
+}
+
+Result<std::optional<double>> column_optional_real(Statement& row, int index) {
+    auto type = column_type(row, index);
+    if (!type) return std::move(type).take_error();
+    if (*type == SQLITE_NULL) return std::optional<double>();
+    auto value = column_real(row, index);
+    if (!value) return std::move(value).take_error();
+    return std::optional<double>(*value);
+}
+
+Result<std::int64_t> query_integer_with_params(Connection& conn, std::string_view sql,
+                                               Params params) {
+    auto stmt = prepare_query(conn, sql, params);
+    if (!stmt) return std::move(stmt).take_error();
+    auto step = next_row(*stmt);
+    if (!step) return std::move(step).take_error();
+    if (*step == Step::done) return make_error("Query returned no rows");
+    return column_integer(*stmt, 0);
+}
+
+void rollback_if_in_transaction(Connection& conn) {
+    if (conn && sqlite3_get_autocommit(conn.get()) == 0) {
+        (void)run_sql_batch(conn, "ROLLBACK");
+    }
+}
+
+Result<Transaction> Transaction::begin(Connection& conn) {
+    if (auto status = run_sql_batch(conn, "BEGIN DEFERRED"); !status) {
+        return std::move(status).take_error();
+    }
+    return Transaction(conn);
+}
+
+Transaction::~Transaction() {
+    if (conn_) rollback_if_in_transaction(*conn_);
+}
+
+Status Transaction::commit() {
+    Status status = run_sql_batch(*conn_, "COMMIT");
+    if (status) conn_ = nullptr;
+    return status;
+}
+
+}  // namespace hourloom::db

@@ -1,0 +1,126 @@
+#pragma once
+// The database layer every command body works through: one connection, statements compiled on
+// use, positional parameters, strict column reading and one error text per failure.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "lib/result.hpp"
+
+namespace hourloom::db {
+
+// An owned SQLite connection; closed when dropped.
+class Connection {
+public:
+    Connection() = default;
+    explicit Connection(sqlite3* handle) : handle_(handle) {}
+    Connection(Connection&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+    Connection& operator=(Connection&& other) noexcept;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection();
+
+    sqlite3* get() const { return handle_; }
+    explicit operator bool() const { return handle_ != nullptr; }
+
+private:
+    sqlite3* handle_ = nullptr;
+};
+
+// An owned compiled statement; finalised when dropped.
+class Statement {
+public:
+    Statement() = default;
+    Statement(sqlite3_stmt* handle, sqlite3* db) : handle_(handle), db_(db) {}
+    Statement(Statement&& other) noexcept : handle_(other.handle_), db_(other.db_) {
+        other.handle_ = nullptr;
+    }
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    sqlite3_stmt* get() const { return handle_; }
+    sqlite3* db() const { return db_; }
+
+private:
+    sqlite3_stmt* handle_ = nullptr;
+    sqlite3* db_ = nullptr;
+};
+
+// A positional parameter value: NULL, text, 64-bit integer or double.
+struct Null {};
+using Value = std::variant<Null, std::string_view, std::int64_t, double>;
+
+// An optional text bound as NULL when absent.
+inline Value optional_text(const std::optional<std::string>& text) {
+    return text ? Value(std::string_view(*text)) : Value(Null{});
+}
+inline Value text(std::string_view t) { return Value(t); }
+inline Value integer(std::int64_t i) { return Value(i); }
+inline Value real(double d) { return Value(d); }
+
+using Params = std::initializer_list<Value>;
+
+Status run_sql_batch(Connection& conn, std::string_view sql);
+Result<std::int64_t> execute_statement(Connection& conn, std::string_view sql, Params params = {});
+Result<std::int64_t> execute_statement(Connection& conn, std::string_view sql,
+                                       std::span<const Value> params);
+Result<Statement> prepare_statement(Connection& conn, std::string_view sql);
+Status bind_parameter(Statement& stmt, int position, const Value& value);
+// Binds all values in order and checks their number against the statement's parameters.
+Status bind_parameters(Statement& stmt, std::span<const Value> values);
+inline Status bind_parameters(Statement& stmt, Params values) {
+    return bind_parameters(stmt, std::span<const Value>(values.begin(), values.size()));
+}
+// Prepares and binds in one go.
+Result<Statement> prepare_query(Connection& conn, std::string_view sql, Params params = {});
+
+enum class Step { row, done };
+// Advances to the next row; resets the statement at the end or on failure.
+Result<Step> next_row(Statement& stmt);
+
+Result<std::string> column_text(Statement& row, int index);
+Result<std::optional<std::string>> column_optional_text(Statement& row, int index);
+Result<std::int64_t> column_integer(Statement& row, int index);
+Result<double> column_real(Statement& row, int index);
+Result<std::optional<double>> column_optional_real(Statement& row, int index);
+
+Result<std::int64_t> query_integer_with_params(Connection& conn, std::string_view sql,
+                                               Params params = {});
+
+// Runs "ROLLBACK" when a transaction is open; a failing rollback is ignored.
+void rollback_if_in_transaction(Connection& conn);
+
+// Runs "BEGIN DEFERRED" on construction and rolls back unless committed.
+class Transaction {
+public:
+    static Result<Transaction> begin(Connection& conn);
+    Transaction(Transaction&& other) noexcept : conn_(other.conn_) { other.conn_ = nullptr; }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    Transaction& operator=(Transaction&&) = delete;
+    ~Transaction();
+    Status commit();
+
+private:
+    explicit Transaction(Connection& conn) : conn_(&conn) {}
+    Connection* conn_;
+};
+
+// The text a command returns for a database failure. Errors of this layer already carry it.
+inline const std::string& format_database_error(const Error& error) { return error.text; }
+
+// Builds the error text of a failed SQLite call on `db` (null `db`: from the code alone).
+Error error_from_sqlite(sqlite3* db, int code);
+// Same, for a failed compile of `sql` (adds the position SQLite names).
+Error error_from_prepare(sqlite3* db, int code, std::string_view sql);
+
+}  // namespace hourloom::db

@@ -1,0 +1,124 @@
+#include "db/schema.hpp"
+
+namespace hourloom::db {
+namespace {
+
+constexpr std::string_view master_data_script =
+    "PRAGMA foreign_keys = ON;\n"
+    "CREATE TABLE IF NOT EXISTS employees (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT "
+    "NULL, is_archived INTEGER NOT NULL DEFAULT 0);\n"
+    "CREATE TABLE IF NOT EXISTS projects (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT "
+    "NULL, is_archived INTEGER NOT NULL DEFAULT 0);\n"
+    "CREATE TABLE IF NOT EXISTS foods (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL);\n"
+    "CREATE TABLE IF NOT EXISTS grades (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
+    "rate_eur_h REAL NOT NULL CHECK (rate_eur_h >= 0));\n";
+
+// Late columns and indexes; each fails quietly when already present.
+constexpr std::string_view master_data_late_statements[] = {
+    "ALTER TABLE employees ADD COLUMN grade_id INTEGER NULL REFERENCES grades(id)",
+    "ALTER TABLE employees ADD COLUMN overtime_rate_eur_h REAL NOT NULL DEFAULT 0",
+    "ALTER TABLE grades ADD COLUMN rate_overtime_eur_h REAL NOT NULL DEFAULT 0",
+    "ALTER TABLE employees ADD COLUMN is_archived INTEGER NOT NULL DEFAULT 0",
+    "ALTER TABLE projects ADD COLUMN is_archived INTEGER NOT NULL DEFAULT 0",
+    "CREATE INDEX IF NOT EXISTS idx_employees_grade_id ON employees(grade_id)",
+    "CREATE INDEX IF NOT EXISTS idx_employees_archived ON employees(is_archived)",
+    "CREATE INDEX IF NOT EXISTS idx_projects_archived ON projects(is_archived)",
+};
+
+constexpr std::string_view timesheet_script =
+    "PRAGMA foreign_keys = ON;\n"
+    "CREATE TABLE IF NOT EXISTS timesheet_meals (employee_id TEXT NOT NULL, work_date TEXT NOT "
+    "NULL, food_id TEXT, PRIMARY KEY (employee_id, work_date));\n"
+    "CREATE TABLE IF NOT EXISTS timesheet_entries (id TEXT PRIMARY KEY, employee_id TEXT NOT NULL, "
+    "work_date TEXT NOT NULL, row_index INTEGER NOT NULL, project_id TEXT NOT NULL, hours REAL NOT "
+    "NULL DEFAULT 0, overtime REAL NOT NULL DEFAULT 0, applied_grade_id INTEGER NULL REFERENCES "
+    "grades(id), applied_rate_eur_h REAL NOT NULL DEFAULT 0, applied_overtime_rate_eur_h REAL NOT "
+    "NULL DEFAULT 0, hours_decimal REAL NOT NULL DEFAULT 0, cost_eur REAL NOT NULL DEFAULT 0, "
+    "overtime_cost_eur REAL NOT NULL DEFAULT 0);\n"
+    "CREATE INDEX IF NOT EXISTS idx_ts_entries_emp_date ON timesheet_entries(employee_id, "
+    "work_date);\n"
+    "CREATE INDEX IF NOT EXISTS idx_ts_project ON timesheet_entries(project_id);\n";
+
+constexpr std::string_view timesheet_late_statements[] = {
+    "ALTER TABLE timesheet_entries ADD COLUMN applied_overtime_rate_eur_h REAL NOT NULL DEFAULT 0",
+    "ALTER TABLE timesheet_entries ADD COLUMN overtime_cost_eur REAL NOT NULL DEFAULT 0",
+};
+
+// Rows of an earlier version kept normal hours in `hours` and the total in `hours_decimal`.
+constexpr std::string_view hours_correction =
+    "UPDATE timesheet_entries SET hours = COALESCE(hours, 0) + COALESCE(overtime, 0) WHERE "
+    "COALESCE(overtime, 0) > 0 AND ABS(COALESCE(hours_decimal, 0) - (COALESCE(hours, 0) + "
+    "COALESCE(overtime, 0))) < 0.000001;";
+
+// Restores the stored invariants: frozen rates, 0 <= overtime <= hours, and the costs.
+constexpr std::string_view backfill_script =
+    "UPDATE timesheet_entries AS te SET applied_grade_id = (SELECT e.grade_id FROM employees e "
+    "WHERE CAST(e.id AS TEXT) = te.employee_id), applied_rate_eur_h = COALESCE((SELECT "
+    "g.rate_eur_h FROM grades g JOIN employees e2 ON e2.grade_id = g.id WHERE CAST(e2.id AS TEXT) "
+    "= te.employee_id), applied_rate_eur_h, 0) WHERE (applied_rate_eur_h IS NULL OR "
+    "applied_rate_eur_h = 0);\n"
+    "UPDATE timesheet_entries AS te SET applied_overtime_rate_eur_h = COALESCE((SELECT "
+    "e.overtime_rate_eur_h FROM employees e WHERE CAST(e.id AS TEXT) = te.employee_id), "
+    "applied_overtime_rate_eur_h, 0) WHERE (applied_overtime_rate_eur_h IS NULL OR "
+    "applied_overtime_rate_eur_h = 0);\n"
+    "UPDATE timesheet_entries SET overtime = 0 WHERE overtime < 0;\n"
+    "UPDATE timesheet_entries SET overtime = hours WHERE overtime > hours;\n"
+    "UPDATE timesheet_entries SET hours_decimal = COALESCE(hours,0) WHERE hours_decimal IS NULL OR "
+    "ABS(hours_decimal - COALESCE(hours,0)) > 0.000001;\n"
+    "UPDATE timesheet_entries SET cost_eur = COALESCE(hours,0) * COALESCE(applied_rate_eur_h,0) "
+    "WHERE cost_eur IS NULL OR ABS(cost_eur - (COALESCE(hours,0) * COALESCE(applied_rate_eur_h,0))) "
+    "> 0.000001;\n"
+    "UPDATE timesheet_entries SET overtime_cost_eur = COALESCE(overtime,0) * "
+    "COALESCE(applied_overtime_rate_eur_h,0) WHERE overtime_cost_eur IS NULL OR "
+    "ABS(overtime_cost_eur - (COALESCE(overtime,0) * COALESCE(applied_overtime_rate_eur_h,0))) > "
+    "0.000001;\n";
+
+}  // namespace
+
+Result<Connection> open_connection(const std::string& path) {
+    if (path.find('\0') != std::string::npos) {
+        return make_error("path contains a NUL character: " + path.substr(0, path.find('\0')));
+    }
+    sqlite3* handle = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &handle, open_flags, nullptr);
+    Connection conn(handle);
+    if (rc != SQLITE_OK) {
+        Error error = error_from_sqlite(handle, rc);
+        if ((rc & 0xFF) == SQLITE_CANTOPEN) error.text += ": " + path;
+        return error;
+    }
+    sqlite3_extended_result_codes(handle, 1);
+    sqlite3_busy_timeout(handle, busy_timeout_ms);
+    return conn;
+}
+
+Result<Connection> open_db(const std::string& path) {
+    auto conn = open_connection(path);
+    if (!conn) return conn;
+    if (auto status = init_schema(*conn); !status) return std::move(status).take_error();
+    return conn;
+}
+
+Status init_schema(Connection& conn) {
+    if (auto status = run_sql_batch(conn, master_data_script); !status) return status;
+    for (std::string_view sql : master_data_late_statements) (void)execute_statement(conn, sql);
+    return {};
+}
+
+Status ensure_timesheet_schema(Connection& conn) {
+    if (auto status = run_sql_batch(conn, timesheet_script); !status) return status;
+    for (std::string_view sql : timesheet_late_statements) (void)execute_statement(conn, sql);
+    if (auto status = run_sql_batch(conn, hours_correction); !status) return status;
+    return run_sql_batch(conn, backfill_script);
+}
+
+bool table_exists(Connection& conn, std::string_view name) {
+    auto stmt = prepare_query(conn, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 LIMIT 1",
+                              {text(name)});
+    if (!stmt) return false;
+    auto step = next_row(*stmt);
+    if (!step || *step != Step::row) return false;
+    return column_integer(*stmt, 0).ok();
+}
+
+}  // namespace hourloom::db

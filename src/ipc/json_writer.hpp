@@ -1,0 +1,69 @@
+#pragma once
+// The compact reply writer: members in record order, texts escaped, the fixed number format.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hourloom::ipc {
+
+// A finite double from its shortest round-trip digits (8 -> 8.0, 1e16, 1.5e-6); non-finite -> null.
+std::string format_json_number(double value);
+// The text as a JSON string literal.
+std::string json_string(std::string_view text);
+void append_json_string(std::string& out, std::string_view text);
+
+class JsonWriter {
+public:
+    JsonWriter& begin_object();
+    JsonWriter& end_object();
+    JsonWriter& begin_array();
+    JsonWriter& end_array();
+    JsonWriter& key(std::string_view name);
+
+    JsonWriter& string(std::string_view text);
+    JsonWriter& optional_string(const std::optional<std::string>& text);
+    JsonWriter& number(double value);
+    JsonWriter& integer(std::int64_t value);
+    JsonWriter& boolean(bool value);
+    JsonWriter& null();
+    // Appends already-written JSON as one value.
+    JsonWriter& raw(std::string_view json);
+
+    template <class T>
+    JsonWriter& member(std::string_view name, const T& value) {
+        key(name);
+        return write(value);
+    }
+
+    const std::string& text() const { return out_; }
+    std::string take() { return std::move(out_); }
+
+private:
+    JsonWriter& write(const std::string& v) { return string(v); }
+    JsonWriter& write(std::string_view v) { return string(v); }
+    JsonWriter& write(const char* v) { return string(v); }
+    JsonWriter& write(const std::optional<std::string>& v) { return optional_string(v); }
+    JsonWriter& write(double v) { return number(v); }
+    JsonWriter& write(std::int64_t v) { return integer(v); }
+    JsonWriter& write(bool v) { return boolean(v); }
+
+    void before_value();
+
+    std::string out_;
+    std::vector<bool> first_;  // one entry per open container: no element written yet
+    bool after_key_ = false;
+};
+
+// Writes a list as a JSON array, each element by `write_element(writer, element)`.
+template <class List, class ElementWriter>
+std::string list_to_json(const List& list, ElementWriter write_element) {
+    JsonWriter writer;
+    writer.begin_array();
+    for (const auto& element : list) write_element(writer, element);
+    writer.end_array();
+    return writer.take();
+}
+
+}  // namespace hourloom::ipc

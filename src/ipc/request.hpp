@@ -1,0 +1,41 @@
+#pragma once
+// One command request as the shell hands it over, and its reply.
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "ipc/record_reader.hpp"
+
+namespace hourloom {
+class ShellHandle;
+struct DbState;
+}  // namespace hourloom
+
+namespace hourloom::ipc {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Request {
+    std::string command;
+    // The parsed JSON arguments, or a raw byte body.
+    std::variant<Json, Bytes> body = Json::object();
+};
+
+// Either the JSON text of a success, or the error text of a failure.
+struct Reply {
+    bool ok = true;
+    std::string text;
+
+    static Reply json(std::string json_text) { return {true, std::move(json_text)}; }
+    static Reply null() { return {true, "null"}; }
+    static Reply failure(std::string error_text) { return {false, std::move(error_text)}; }
+};
+
+// What the shell gives a command besides its arguments.
+struct CommandContext {
+    DbState* state = nullptr;
+    ShellHandle* app = nullptr;
+};
+
+}  // namespace hourloom::ipc

@@ -1,0 +1,11 @@
+#pragma once
+// The timesheet and report commands.
+#include <span>
+
+#include "ipc/dispatcher.hpp"
+
+namespace hourloom::timesheet {
+
+std::span<const ipc::CommandEntry> timesheet_commands();
+
+}  // namespace hourloom::timesheet

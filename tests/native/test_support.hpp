@@ -1,0 +1,77 @@
+#pragma once
+// Shared test fixtures: scratch folders, a state on a real SQLite file, and dispatching commands.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "db/database.hpp"
+#include "ipc/dispatcher.hpp"
+#include "lib/db_state.hpp"
+#include "lib/shell_handle.hpp"
+
+namespace hourloom::testing {
+
+// A fresh folder under the system temporary folder, removed at the end.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Sets an environment variable for the life of the object, restoring the old value after.
+class ScopedEnv {
+public:
+    ScopedEnv(std::string name, const std::string& value);
+    ~ScopedEnv();
+
+private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+// HOME, XDG_DATA_HOME and XDG_CONFIG_HOME pointed into a scratch folder (no Documents folder
+// configured unless `with_documents`).
+class ScratchHome {
+public:
+    explicit ScratchHome(bool with_documents = true);
+    const std::filesystem::path& home() const { return dir_.path(); }
+    std::filesystem::path app_data_dir() const;  // XDG_DATA_HOME/com.user.hourloom
+    std::filesystem::path documents() const { return dir_.path() / "Documents"; }
+
+private:
+    ScratchDir dir_;
+    ScopedEnv home_, data_, config_;
+};
+
+// A state on a fresh SQLite file with both schemas, and dispatch through the real table.
+class CommandFixture : public ::testing::Test {
+protected:
+    CommandFixture();
+
+    // Sends `args_json` (a JSON text) as the arguments of `command`; the reply text, or
+    // "ERR:" followed by the error text.
+    std::string call(const std::string& command, const std::string& args_json = "{}");
+    ipc::Reply dispatch(const std::string& command, const std::string& args_json = "{}");
+    // Runs SQL directly on the state's connection (fixtures and checks).
+    void exec(const std::string& sql);
+    std::int64_t query_int(const std::string& sql);
+    std::string query_text(const std::string& sql);
+
+    ScratchDir dir;
+    std::filesystem::path db_file;
+    DbState state;
+    ShellHandle app;
+    ipc::CommandContext context{&state, &app};
+};
+
+}  // namespace hourloom::testing
