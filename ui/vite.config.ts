@@ -8,6 +8,13 @@ export default defineConfig({
   build: {
     outDir: "dist",
     emptyOutDir: true,
+    rolldownOptions: {
+      onwarn(warning, defaultHandler) {
+        // React Router marks its modules "use client" for server rendering; irrelevant here.
+        if (warning.code === "MODULE_LEVEL_DIRECTIVE") return;
+        defaultHandler(warning);
+      },
+    },
   },
   test: {
     environment: "jsdom",

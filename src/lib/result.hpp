@@ -27,9 +27,17 @@ public:
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
     T& operator*() & { return value(); }
+    const T& operator*() const& { return value(); }
+
+    // A result equals a plain value when it holds that value (handy in checks).
+    template <class U>
+    friend bool operator==(const Result& result, const U& other) {
+        return result.ok() && result.value() == other;
+    }
 
     const std::string& error() const { return std::get<1>(data_).text; }
     Error take_error() && { return std::get<1>(std::move(data_)); }
+    Error take_error() const& { return std::get<1>(data_); }
 
 private:
     std::variant<T, Error> data_;
@@ -49,6 +57,7 @@ public:
     explicit operator bool() const { return ok(); }
     const std::string& error() const { return error_; }
     Error take_error() && { return Error{std::move(error_)}; }
+    Error take_error() const& { return Error{error_}; }
 
 private:
     std::string error_;

@@ -1,1 +1,108 @@
 #include <gtest/gtest.h>
+
+#include <thread>
+
+#include "db/database.hpp"
+#include "db/schema.hpp"
+#include "test_support.hpp"
+
+namespace hourloom::db {
+namespace {
+
+using testing::ScratchDir;
+
+class DatabaseLayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto opened = open_db((dir / "layer.sqlite3").string());
+        ASSERT_TRUE(opened) << opened.error();
+        conn = std::move(opened).value();
+        ASSERT_TRUE(run_sql_batch(conn, "CREATE TABLE t (a, b, c);"
+                                        "INSERT INTO t VALUES (NULL, 1, 'x');"
+                                        "INSERT INTO t VALUES (2.5, X'00', CAST(X'FF' AS TEXT));"));
+    }
+    ScratchDir dir;
+    Connection conn;
+};
+
+TEST_F(DatabaseLayer, ParameterCountIsCheckedBeforeTheStatementRuns) {
+    const char* sql = "INSERT INTO t VALUES (?1, ?2, ?3)";
+    EXPECT_EQ(execute_statement(conn, sql, {integer(1), integer(2)}).error(),
+              "Wrong number of parameters passed to query. Got 2, needed 3");
+    EXPECT_EQ(execute_statement(conn, sql, {integer(1), integer(2), integer(3), integer(4)}).error(),
+              "Wrong number of parameters passed to query. Got 4, needed 3");
+    EXPECT_EQ(query_integer_with_params(conn, "SELECT COUNT(*) FROM t"), 2);
+    EXPECT_EQ(execute_statement(conn, sql, {text("a"), real(1.5), Value(Null{})}), 1);
+}
+
+TEST_F(DatabaseLayer, ExecuteAndQueryTexts) {
+    EXPECT_EQ(execute_statement(conn, "SELECT 1").error(),
+              "Execute returned results - did you mean to call query?");
+    EXPECT_EQ(query_integer_with_params(conn, "SELECT 1 FROM t WHERE 0").error(), "Query returned no rows");
+    EXPECT_EQ(execute_statement(conn, "UPDATE t SET a = 1"), 2);
+}
+
+TEST_F(DatabaseLayer, CompileErrorsNameTheStatementAndOffset) {
+    auto result = execute_statement(conn, "SELECT nope FROM t");
+    EXPECT_EQ(result.error(), "no such column: nope in SELECT nope FROM t at offset 7");
+    EXPECT_EQ(run_sql_batch(conn, "SELECT 1; SELEC 2;").error(), "near \"SELEC\": syntax error in  SELEC 2; at offset 1");
+}
+
+TEST_F(DatabaseLayer, ColumnReadersFollowTheStorageClass) {
+    auto stmt = prepare_query(conn, "SELECT a, b, c FROM t ORDER BY rowid");
+    ASSERT_TRUE(stmt);
+    ASSERT_EQ(*next_row(*stmt), Step::row);
+    EXPECT_EQ(column_text(*stmt, 0).error(), "Invalid column type Null at index: 0, name: a");
+    EXPECT_FALSE(column_optional_text(*stmt, 0)->has_value());
+    EXPECT_FALSE(column_optional_real(*stmt, 0)->has_value());
+    EXPECT_EQ(column_integer(*stmt, 1), 1);
+    EXPECT_EQ(column_real(*stmt, 1), 1.0);
+    EXPECT_EQ(column_text(*stmt, 1).error(), "Invalid column type Integer at index: 1, name: b");
+    EXPECT_EQ(column_text(*stmt, 2), "x");
+    EXPECT_EQ(column_real(*stmt, 2).error(), "Invalid column type Text at index: 2, name: c");
+    EXPECT_EQ(column_integer(*stmt, 3).error(), "Invalid column index: 3");
+
+    ASSERT_EQ(*next_row(*stmt), Step::row);
+    EXPECT_EQ(column_real(*stmt, 0), 2.5);
+    EXPECT_EQ(column_integer(*stmt, 0).error(), "Invalid column type Real at index: 0, name: a");
+    EXPECT_EQ(column_optional_text(*stmt, 1).error(), "Invalid column type Blob at index: 1, name: b");
+    EXPECT_EQ(column_text(*stmt, 2).error(),
+              "Conversion error from type Text at index: 2, invalid utf-8 sequence of 1 bytes from index 0");
+    EXPECT_EQ(*next_row(*stmt), Step::done);
+}
+
+TEST_F(DatabaseLayer, TransactionRollsBackUnlessCommitted) {
+    {
+        auto tx = Transaction::begin(conn);
+        ASSERT_TRUE(tx);
+        ASSERT_TRUE(execute_statement(conn, "DELETE FROM t"));
+    }
+    EXPECT_EQ(query_integer_with_params(conn, "SELECT COUNT(*) FROM t"), 2);
+    {
+        auto tx = Transaction::begin(conn);
+        ASSERT_TRUE(execute_statement(conn, "DELETE FROM t"));
+        ASSERT_TRUE(tx->commit());
+    }
+    EXPECT_EQ(query_integer_with_params(conn, "SELECT COUNT(*) FROM t"), 0);
+    rollback_if_in_transaction(conn);  // nothing open: no effect, no failure
+    EXPECT_NE(sqlite3_get_autocommit(conn.get()), 0);
+}
+
+TEST(DatabaseLocking, AWriteWaitsForTheBusyTimeoutThenReportsLocked) {
+    ScratchDir dir;
+    const std::string path = (dir / "locked.sqlite3").string();
+    auto holder = open_db(path);
+    auto writer = open_db(path);
+    ASSERT_TRUE(holder && writer);
+    ASSERT_TRUE(run_sql_batch(*holder, "BEGIN EXCLUSIVE; INSERT INTO foods (name) VALUES ('x');"));
+    auto started = std::chrono::steady_clock::now();
+    auto result = execute_statement(*writer, "INSERT INTO foods (name) VALUES ('y')");
+    auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(result.error(), "database is locked");
+    // The busy timeout was honoured rather than failing at once.
+    EXPECT_GE(waited, std::chrono::milliseconds(4000));
+    ASSERT_TRUE(run_sql_batch(*holder, "COMMIT"));
+}
+
+}  // namespace
+}  // namespace hourloom::db

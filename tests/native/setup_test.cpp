@@ -1,1 +1,118 @@
 #include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "db/schema.hpp"
+#include "lib/log.hpp"
+#include "lib/setup.hpp"
+#include "test_support.hpp"
+
+namespace hourloom {
+namespace {
+
+using testing::ScratchHome;
+
+void write_file(const std::filesystem::path& file, const std::string& bytes) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::unique_ptr<DbState> run_setup() {
+    ShellHandle app;
+    auto state = setup_hook(app);
+    EXPECT_TRUE(state) << (state ? "" : state.error());
+    return std::move(state).value();
+}
+
+TEST(Setup, FirstStartOpensTheDefaultFileUnderDocuments) {
+    ScratchHome home;
+    auto state = run_setup();
+    const auto expected = home.documents() / "Hourloom" / "hourloom.sqlite3";
+    EXPECT_EQ(state->db_path, expected);
+    EXPECT_FALSE(state->using_fallback);
+    EXPECT_TRUE(std::filesystem::exists(expected));
+    EXPECT_TRUE(std::filesystem::is_directory(home.app_data_dir()));
+    EXPECT_FALSE(std::filesystem::exists(home.app_data_dir() / "settings.json"));
+    EXPECT_TRUE(db::table_exists(state->conn, "timesheet_entries"));
+}
+
+TEST(Setup, WithoutDocumentsTheDefaultLiesInTheAppDataFolder) {
+    ScratchHome home(/*with_documents=*/false);
+    auto state = run_setup();
+    EXPECT_EQ(state->db_path, home.app_data_dir() / "Hourloom" / "hourloom.sqlite3");
+}
+
+TEST(Setup, UnusableSettingsMeanTheDefaultPathAndStayUntouched) {
+    const std::string unusable[] = {
+        R"({"db_path": 5})", R"({"db_path": null})", R"({"db_path": {"a": 1}})", R"(["/tmp/x.sqlite3"])",
+        R"("/tmp/x.sqlite3")", "\xEF\xBB\xBF{\"db_path\": \"/tmp/x.sqlite3\"}",
+        R"({"db_path": "/tmp/x.sqlite3"} trailing)", R"({"other": "/tmp/x.sqlite3"})", "", "{",
+        "{\"db_path\": \"\xFF\"}",
+    };
+    for (const auto& content : unusable) {
+        ScratchHome home;
+        const auto settings = home.app_data_dir() / "settings.json";
+        write_file(settings, content);
+        auto state = run_setup();
+        EXPECT_EQ(state->db_path, home.documents() / "Hourloom" / "hourloom.sqlite3") << content;
+        std::ifstream in(settings, std::ios::binary);
+        std::string after((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(after, content);
+    }
+}
+
+TEST(Setup, ConfiguredPathIsUsedExactlyAndItsFolderCreated) {
+    ScratchHome home;
+    const auto target = home.home() / "usb stick" / "firm" / "data.sqlite3";
+    write_file(home.app_data_dir() / "settings.json", "  {\"db_path\": \"" + target.string() + "\", \"x\": 1}\n");
+    auto state = run_setup();
+    EXPECT_EQ(state->db_path, target);
+    EXPECT_FALSE(state->using_fallback);
+    EXPECT_TRUE(std::filesystem::exists(target));
+    EXPECT_FALSE(std::filesystem::exists(home.documents() / "Hourloom"));
+}
+
+TEST(Setup, UnreachableFolderFallsBackToMemoryAndKeepsThePath) {
+    ScratchHome home;
+    // A regular file where a folder would have to be: the folder cannot be created.
+    write_file(home.home() / "blocker", "x");
+    const auto target = home.home() / "blocker" / "sub" / "data.sqlite3";
+    write_file(home.app_data_dir() / "settings.json", "{\"db_path\": \"" + target.string() + "\"}");
+
+    std::vector<std::string> records;
+    log::set_sink([&](log::Level, std::string_view target_name, const std::string& message) {
+        records.push_back(std::string(target_name) + " " + message);
+    }, log::Level::info);
+    auto state = run_setup();
+    log::reset();
+
+    EXPECT_TRUE(state->using_fallback);
+    EXPECT_EQ(state->db_path, target);
+    EXPECT_TRUE(db::table_exists(state->conn, "employees"));
+    EXPECT_TRUE(db::table_exists(state->conn, "timesheet_meals"));
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].rfind("hourloom_lib Konnte DB-Ordner nicht anlegen (" + target.parent_path().string() + "): ", 0), 0u) << records[0];
+    EXPECT_EQ(records[1], "hourloom_lib DB konnte nicht geöffnet werden (unable to open database file: " + target.string() +
+                              "). Starte mit Fallback (In-Memory). UI bleibt verfügbar – bitte Speicherort wählen oder später erneut versuchen.");
+    EXPECT_EQ(records[2], "hourloom_lib DB-Fallback aktiv. Zuletzt gesetzter Pfad war: " + target.string());
+}
+
+TEST(Setup, EmptyPathOpensAPrivateTemporaryDatabase) {
+    ScratchHome home;
+    write_file(home.app_data_dir() / "settings.json", R"({"db_path": ""})");
+    auto state = run_setup();
+    EXPECT_EQ(state->db_path, std::filesystem::path(""));
+    EXPECT_FALSE(state->using_fallback);
+    EXPECT_TRUE(db::table_exists(state->conn, "employees"));
+}
+
+TEST(Setup, NothingIsLoggedWithoutASink) {
+    ScratchHome home;
+    bool formatted = false;
+    EXPECT_FALSE(log::enabled(log::Level::error));
+    log::record(log::Level::error, log::target_lib, [&] { formatted = true; return std::string(); });
+    EXPECT_FALSE(formatted);
+}
+
+}  // namespace
+}  // namespace hourloom

@@ -1,0 +1,348 @@
+import { StrictMode, useEffect } from "react";
+import { HashRouter } from "react-router";
+import { act, render, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import { AppShell } from "./AppShell";
+import type { DbInfo } from "./frameState";
+import { deferred, installFakeBridge } from "../test/fakeBridge";
+
+// The frame is tested on its own: the pages are stand-ins that count how often they are built.
+const mounts = vi.hoisted(() => ({ timesheet: 0 }));
+vi.mock("../pages/timesheet/TimesheetPage", () => ({
+  TimesheetPage: () => {
+    useEffect(() => {
+      mounts.timesheet++;
+    }, []);
+    return <div>Seite Eingabe</div>;
+  },
+}));
+vi.mock("../pages/masterdata/MasterDataPage", () => ({ MasterDataPage: () => <div>Seite Stammdaten</div> }));
+vi.mock("../pages/reports/ReportsPage", () => ({ ReportsPage: () => <div>Seite Reports</div> }));
+vi.mock("../pages/payroll/PayrollPage", () => ({ PayrollPage: () => <div>Seite Lohnkosten</div> }));
+
+const FILE_DB: DbInfo = {
+  db_path: "/data/hourloom.sqlite3",
+  employees: 1,
+  projects: 1,
+  foods: 1,
+  entries: 0,
+  meals: 0,
+  using_fallback: false,
+};
+const FALLBACK_DB: DbInfo = { ...FILE_DB, db_path: ":memory:", using_fallback: true };
+
+let alerts: string[];
+
+function mountApp(route = "/") {
+  window.location.hash = `#${route}`;
+  return render(
+    <StrictMode>
+      <HashRouter>
+        <AppShell />
+      </HashRouter>
+    </StrictMode>,
+  );
+}
+
+function mainArea() {
+  return screen.getByRole("main");
+}
+
+beforeEach(() => {
+  alerts = [];
+  mounts.timesheet = 0;
+  vi.spyOn(window, "alert").mockImplementation((text) => void alerts.push(String(text)));
+  vi.spyOn(console, "error").mockImplementation(() => {});
+});
+afterEach(() => {
+  vi.restoreAllMocks();
+  delete window.__HOURLOOM__;
+});
+
+describe("start-up", () => {
+  test("runs version, first start and database check one after the other, once each", async () => {
+    const version = deferred<string>();
+    const firstStart = deferred<boolean>();
+    const info = deferred<DbInfo>();
+    const fake = installFakeBridge({
+      get_app_version: () => version.promise,
+      is_first_start: () => firstStart.promise,
+      debug_db_info: () => info.promise,
+    });
+    mountApp();
+
+    // The checking view comes first and holds the page back.
+    expect(screen.getByRole("dialog", { name: "Prüfe Datenbank …" })).toHaveTextContent("Bitte einen Moment …");
+    expect(mainArea()).toBeEmptyDOMElement();
+    await waitFor(() => expect(fake.names()).toEqual(["get_app_version"]));
+
+    await act(async () => version.resolve("0.2.0"));
+    expect(fake.names()).toEqual(["get_app_version", "is_first_start"]);
+
+    await act(async () => firstStart.resolve(false));
+    expect(fake.names()).toEqual(["get_app_version", "is_first_start", "debug_db_info"]);
+
+    await act(async () => info.resolve(FILE_DB));
+    expect(await screen.findByText("Seite Eingabe")).toBeInTheDocument();
+    expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
+    expect(fake.names()).toEqual(["get_app_version", "is_first_start", "debug_db_info"]);
+  });
+
+  test("the location button is disabled while the check runs", async () => {
+    installFakeBridge({ get_app_version: () => "0.2.0", is_first_start: () => false, debug_db_info: () => new Promise(() => {}) });
+    mountApp();
+    expect(screen.getByRole("button", { name: "Speicherort wählen …" })).toBeDisabled();
+  });
+});
+
+describe("database missing", () => {
+  test("the fallback database shows the missing view and no page, whatever the route", async () => {
+    const user = userEvent.setup();
+    installFakeBridge({ get_app_version: () => "0.2.0", is_first_start: () => false, debug_db_info: () => FALLBACK_DB });
+    mountApp();
+    const dialog = await screen.findByRole("dialog", { name: "Datenbank nicht gefunden" });
+    expect(dialog).toHaveTextContent(
+      "Die zuletzt verwendete Datei-Datenbank konnte nicht geöffnet werden. Häufige Ursache: Das USB-Laufwerk ist nicht verbunden. Momentan läuft die App im In-Memory-Fallback (nicht persistent).",
+    );
+    expect(within(dialog).getByText("In-Memory-Fallback").tagName).toBe("B");
+    expect(dialog).toHaveTextContent(
+      "Tipp: USB-Laufwerk einstecken und „Erneut versuchen“ klicken – oder „Speicherort wählen …“.",
+    );
+    expect(mainArea()).toBeEmptyDOMElement();
+
+    await user.click(screen.getByRole("link", { name: "Reports" }));
+    expect(mainArea()).toBeEmptyDOMElement();
+    expect(screen.getByRole("dialog", { name: "Datenbank nicht gefunden" })).toBeInTheDocument();
+  });
+
+  test("retrying with the drive still missing shows the drive notice and returns to the missing view", async () => {
+    const user = userEvent.setup();
+    const retry = deferred<boolean>();
+    const fake = installFakeBridge({
+      get_app_version: () => "0.2.0",
+      is_first_start: () => false,
+      debug_db_info: () => FALLBACK_DB,
+      retry_db_connect: () => retry.promise,
+    });
+    mountApp();
+    await user.click(await screen.findByRole("button", { name: "Erneut versuchen" }));
+    expect(screen.getByRole("dialog", { name: "Prüfe Datenbank …" })).toBeInTheDocument();
+
+    await act(async () => retry.resolve(false));
+    expect(await screen.findByRole("dialog", { name: "Datenbank nicht gefunden" })).toBeInTheDocument();
+    expect(alerts).toEqual([
+      "Die gespeicherte Datei-Datenbank konnte noch nicht geöffnet werden.\n" +
+        "Prüfe den Laufwerksbuchstaben (z. B. D: vs. E:) oder wähle den Speicherort neu aus.",
+    ]);
+    expect(fake.names().filter((n) => n === "debug_db_info")).toHaveLength(2);
+  });
+
+  test("choosing a working file from the missing view shows the page", async () => {
+    const user = userEvent.setup();
+    let current = FALLBACK_DB;
+    installFakeBridge({
+      get_app_version: () => "0.2.0",
+      is_first_start: () => false,
+      debug_db_info: () => current,
+      "dialog|save": () => "/media/usb/hourloom.sqlite3",
+      set_db_path: () => {
+        current = FILE_DB;
+        return null;
+      },
+    });
+    mountApp();
+    const dialog = await screen.findByRole("dialog", { name: "Datenbank nicht gefunden" });
+    await user.click(within(dialog).getByRole("button", { name: "Speicherort wählen …" }));
+    expect(await screen.findByText("Seite Eingabe")).toBeInTheDocument();
+    expect(alerts).toEqual([
+      "Speicherort gesetzt.\nHinweis: Wir haben sofort auf diese Datei umgeschaltet und sie wird beim nächsten Start automatisch verwendet.",
+    ]);
+  });
+});
+
+describe("first start", () => {
+  test("the first-start dialog holds the pages back until the default path is confirmed", async () => {
+    const user = userEvent.setup();
+    const fake = installFakeBridge({
+      get_app_version: () => "0.2.0",
+      is_first_start: () => true,
+      debug_db_info: () => FILE_DB,
+      confirm_default_db_path: () => null,
+    });
+    mountApp();
+    const dialog = await screen.findByRole("dialog", { name: "Willkommen beim Hourloom!" });
+    await waitFor(() => expect(fake.names()).toContain("debug_db_info"));
+    expect(within(dialog).getByText("Dokumente\\Hourloom\\hourloom.sqlite3")).toBeInTheDocument();
+    expect(mainArea()).toBeEmptyDOMElement();
+    expect(screen.getAllByRole("dialog")).toHaveLength(1);
+
+    await user.click(within(dialog).getByRole("button", { name: "Standardpfad bestätigen" }));
+    expect(await screen.findByText("Seite Eingabe")).toBeInTheDocument();
+    expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
+  });
+
+  test("cancelling the other-location choice keeps the first-start dialog", async () => {
+    const user = userEvent.setup();
+    const fake = installFakeBridge({
+      get_app_version: () => "0.2.0",
+      is_first_start: () => true,
+      debug_db_info: () => FILE_DB,
+      "dialog|save": () => null,
+    });
+    mountApp();
+    await user.click(await screen.findByRole("button", { name: "Anderen Speicherort wählen …" }));
+    await waitFor(() => expect(fake.names().filter((n) => n === "debug_db_info")).toHaveLength(2));
+    expect(screen.getByRole("dialog", { name: "Willkommen beim Hourloom!" })).toBeInTheDocument();
+    expect(mainArea()).toBeEmptyDOMElement();
+    expect(alerts).toEqual([]);
+  });
+});
+
+describe("top bar and routes", () => {
+  function readyBridge(extra: Record<string, (args: unknown) => unknown> = {}) {
+    return installFakeBridge({
+      get_app_version: () => "0.2.0",
+      is_first_start: () => false,
+      debug_db_info: () => FILE_DB,
+      ...extra,
+    });
+  }
+
+  test("navigation links point at the hash routes and mark the active one", async () => {
+    readyBridge();
+    mountApp("/reports");
+    expect(await screen.findByText("Seite Reports")).toBeInTheDocument();
+    const links = within(screen.getByRole("navigation")).getAllByRole("link");
+    expect(links.map((l) => [l.textContent, l.getAttribute("href"), l.className])).toEqual([
+      ["Eingabe", "#/", "link"],
+      ["Stammdaten", "#/masterdata", "link"],
+      ["Reports", "#/reports", "link active"],
+      ["Lohnkosten", "#/payroll", "link"],
+    ]);
+  });
+
+  test("an unknown address shows the top bar and an empty main area", async () => {
+    // React Router warns about the unmatched address; that is the expected case here.
+    const warn = vi.spyOn(console, "warn").mockImplementation(() => {});
+    const fake = readyBridge();
+    mountApp("/nirgendwo");
+    await waitFor(() => expect(fake.names()).toContain("debug_db_info"));
+    await waitFor(() => expect(screen.queryByRole("dialog")).not.toBeInTheDocument());
+    expect(screen.getByText("Hourloom", { selector: ".brand" })).toBeInTheDocument();
+    expect(mainArea()).toBeEmptyDOMElement();
+    expect(warn).toHaveBeenCalled();
+  });
+
+  test("switching the database from the top bar keeps the page as it is", async () => {
+    const user = userEvent.setup();
+    const save = deferred<string | null>();
+    readyBridge({ "dialog|save": () => save.promise, set_db_path: () => null });
+    mountApp();
+    await screen.findByText("Seite Eingabe");
+    const builtBefore = mounts.timesheet;
+
+    const locationButton = screen.getByRole("button", { name: "Speicherort wählen …" });
+    await user.click(locationButton);
+    expect(locationButton).toHaveTextContent("Speicherort…");
+    expect(locationButton).toBeDisabled();
+
+    await act(async () => save.resolve("/other/hourloom.sqlite3"));
+    await waitFor(() => expect(locationButton).toHaveTextContent("Speicherort wählen …"));
+    expect(alerts).toHaveLength(1);
+    expect(screen.getByText("Seite Eingabe")).toBeInTheDocument();
+    expect(mounts.timesheet).toBe(builtBefore);
+  });
+
+  test("DB-Info shows the information and is disabled while it loads", async () => {
+    const user = userEvent.setup();
+    const info = deferred<DbInfo>();
+    let calls = 0;
+    readyBridge({ debug_db_info: () => (++calls === 1 ? FILE_DB : info.promise) });
+    mountApp();
+    await screen.findByText("Seite Eingabe");
+    await user.click(screen.getByRole("button", { name: "DB-Info" }));
+    const busy = screen.getByRole("button", { name: "DB-Info…" });
+    expect(busy).toBeDisabled();
+    await act(async () => info.resolve(FILE_DB));
+    expect(screen.getByRole("button", { name: "DB-Info" })).toBeEnabled();
+    expect(alerts[0].split("\n")).toHaveLength(7);
+    expect(screen.getByText("Seite Eingabe")).toBeInTheDocument();
+  });
+});
+
+describe("options menu", () => {
+  function readyBridge(extra: Record<string, (args: unknown) => unknown> = {}) {
+    return installFakeBridge({
+      get_app_version: () => "0.2.0",
+      is_first_start: () => false,
+      debug_db_info: () => FILE_DB,
+      ...extra,
+    });
+  }
+
+  test("opens with its three items and closes on a press outside or on the button", async () => {
+    const user = userEvent.setup();
+    readyBridge();
+    mountApp();
+    await screen.findByText("Seite Eingabe");
+    const button = screen.getByRole("button", { name: "..." });
+    expect(button).toHaveAttribute("title", "Optionen");
+    expect(button).toHaveAttribute("aria-haspopup", "true");
+    expect(button).toHaveAttribute("aria-expanded", "false");
+
+    await user.click(button);
+    expect(button).toHaveAttribute("aria-expanded", "true");
+    expect(within(screen.getByRole("menu")).getAllByRole("menuitem").map((i) => i.textContent)).toEqual([
+      "Über Hourloom",
+      "Auf Updates prüfen...",
+      "Support: support@hourloom.example",
+    ]);
+
+    await user.click(screen.getByText("Seite Eingabe"));
+    expect(screen.queryByRole("menu")).not.toBeInTheDocument();
+
+    await user.click(button);
+    expect(screen.getByRole("menu")).toBeInTheDocument();
+    await user.click(button);
+    expect(screen.queryByRole("menu")).not.toBeInTheDocument();
+    expect(button).toHaveAttribute("aria-expanded", "false");
+  });
+
+  test("the about dialog shows the initial version when the version could not be read", async () => {
+    const user = userEvent.setup();
+    readyBridge({
+      get_app_version: () => {
+        throw "kein Zugriff";
+      },
+    });
+    mountApp();
+    await screen.findByText("Seite Eingabe");
+    await user.click(screen.getByRole("button", { name: "..." }));
+    await user.click(screen.getByRole("menuitem", { name: "Über Hourloom" }));
+    expect(screen.queryByRole("menu")).not.toBeInTheDocument();
+    const about = screen.getByRole("dialog", { name: "Über Hourloom" });
+    expect(about).toHaveTextContent("Version 0.2.0");
+    expect(about).toHaveTextContent("Minimalistische Zeiterfassung für Windows.Entwickelt von Vellmark.");
+    await user.click(within(about).getByRole("button", { name: "Schließen" }));
+    expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
+  });
+
+  test("the support item opens a mail and falls back to naming the address", async () => {
+    const user = userEvent.setup();
+    const fake = readyBridge({
+      "opener|open_url": () => {
+        throw "kein Mailprogramm";
+      },
+    });
+    mountApp();
+    await screen.findByText("Seite Eingabe");
+    await user.click(screen.getByRole("button", { name: "..." }));
+    await user.click(screen.getByRole("menuitem", { name: /^Support: / }));
+    await waitFor(() => expect(alerts).toEqual(["Bitte sende eine E-Mail an: support@hourloom.example"]));
+    expect(fake.calls.find((c) => c.cmd === "opener|open_url")?.args).toStrictEqual({
+      url: "mailto:support@hourloom.example",
+    });
+    expect(screen.queryByRole("menu")).not.toBeInTheDocument();
+  });
+});
