@@ -1,0 +1,263 @@
+// The browser test harness: the real page (served from the embedded asset table through
+// hourloom-ipc) in Debian's Chromium, with a test bridge that forwards program commands to a real
+// hourloom-ipc on a scratch folder and plays the dialog, file and opener extensions.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs/promises';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import readline from 'node:readline';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const repoRoot = path.resolve(here, '..', '..');
+export const ipcPath =
+  process.env.HOURLOOM_IPC ?? path.join(repoRoot, 'build', 'release', 'tools', 'hourloom-ipc');
+export const artifactsDir =
+  process.env.HOURLOOM_E2E_ARTIFACTS ?? path.join(repoRoot, 'build', 'artifacts', 'e2e');
+
+const openerSchemes = ['mailto:', 'tel:', 'http:', 'https:'];
+
+// One hourloom-ipc process: one JSON line in, one JSON line out, in order.
+class IpcHost {
+  constructor(home) {
+    this.pending = [];
+    this.child = spawn(ipcPath, [], {
+      env: {
+        ...process.env,
+        HOME: home,
+        XDG_DATA_HOME: path.join(home, 'data'),
+        XDG_CONFIG_HOME: path.join(home, 'config'),
+        TMPDIR: path.join(home, 'tmp'),
+      },
+      stdio: ['pipe', 'pipe', 'inherit'],
+    });
+    this.exited = new Promise((resolve) => this.child.on('exit', (code) => resolve(code)));
+    readline.createInterface({ input: this.child.stdout }).on('line', (line) => {
+      const next = this.pending.shift();
+      if (next) next(JSON.parse(line));
+    });
+  }
+
+  // Resolves with {ok: reply} or {err: text}; never resolves when the host ends without a reply.
+  request(message) {
+    return new Promise((resolve) => {
+      this.pending.push(resolve);
+      this.child.stdin.write(JSON.stringify(message) + '\n');
+    });
+  }
+
+  async stop() {
+    if (this.child.exitCode === null) {
+      this.child.stdin.end();
+      await this.exited;
+    }
+  }
+}
+
+export async function launchBrowser() {
+  return chromium.launch({
+    executablePath: process.env.HOURLOOM_CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+}
+
+// The page-side bridge; mirrors what the desktop shell injects.
+function bridgeScript() {
+  const host = (cmd, payload) => window.__hourloomHost(cmd, payload);
+  window.__HOURLOOM__ = {
+    invoke(cmd, args = {}, options) {
+      const isBytes = args instanceof Uint8Array || args instanceof ArrayBuffer;
+      const payload = isBytes
+        ? { bytes: Array.from(new Uint8Array(args)), options }
+        : { args, options };
+      return host(cmd, payload).then((reply) => {
+        if ('err' in reply) throw reply.err;
+        return reply.ok;
+      });
+    },
+  };
+  window.alert = (message) => {
+    window.__HOURLOOM__.invoke('dialog|message', { message: String(message) });
+  };
+  window.confirm = (message) =>
+    window.__HOURLOOM__.invoke('dialog|confirm', { message: String(message) });
+}
+
+export class Harness {
+  static async start({ settings, withDocuments = true } = {}) {
+    const home = await fs.mkdtemp(path.join(os.tmpdir(), 'hourloom-e2e-'));
+    await fs.mkdir(path.join(home, 'config'), { recursive: true });
+    await fs.mkdir(path.join(home, 'tmp'), { recursive: true });
+    if (withDocuments) {
+      await fs.writeFile(
+        path.join(home, 'config', 'user-dirs.dirs'),
+        'XDG_DOCUMENTS_DIR="$HOME/Documents"\n',
+      );
+    }
+    const harness = new Harness(home);
+    if (settings !== undefined) {
+      await fs.mkdir(harness.appDataDir, { recursive: true });
+      await fs.writeFile(harness.settingsFile, settings);
+    }
+    await harness.#listen();
+    return harness;
+  }
+
+  constructor(home) {
+    this.home = home;
+    this.appDataDir = path.join(home, 'data', 'com.user.hourloom');
+    this.settingsFile = path.join(this.appDataDir, 'settings.json');
+    this.defaultDbPath = path.join(home, 'Documents', 'Hourloom', 'hourloom.sqlite3');
+    this.ipc = new IpcHost(home);
+    this.saveAnswers = [];
+    this.confirmAnswers = [];
+    this.saveRequests = [];
+    this.confirmRequests = [];
+    this.messages = [];
+    this.openedUrls = [];
+    this.writtenFiles = [];
+    this.commands = [];
+    this.writablePaths = new Set();
+    // Milliseconds to hold back the reply of a command, by name (to see intermediate views).
+    this.delays = {};
+  }
+
+  async #listen() {
+    this.server = http.createServer((req, res) => this.#serveAsset(req, res));
+    await new Promise((resolve) => this.server.listen(0, '127.0.0.1', resolve));
+    this.url = `http://127.0.0.1:${this.server.address().port}/`;
+  }
+
+  async #serveAsset(req, res) {
+    const pathname = new URL(req.url, this.url).pathname;
+    const reply = await this.ipc.request({ asset: pathname });
+    if (!reply.ok) {
+      res.writeHead(404).end(reply.err ?? 'not found');
+      return;
+    }
+    res.writeHead(200, { 'content-type': reply.ok.content_type });
+    res.end(Buffer.from(reply.ok.base64, 'base64'));
+  }
+
+  // Answers for the next save dialogs (a path, or null for cancel) and confirm dialogs.
+  queueSave(...answers) {
+    this.saveAnswers.push(...answers);
+  }
+  queueConfirm(...answers) {
+    this.confirmAnswers.push(...answers);
+  }
+
+  // A program command sent straight to the native side (seeding and checks).
+  async command(cmd, args = {}) {
+    const reply = await this.ipc.request({ cmd, args });
+    if ('err' in reply) throw new Error(reply.err);
+    return reply.ok;
+  }
+
+  async #extension(cmd, payload) {
+    const args = payload.args ?? {};
+    switch (cmd) {
+      case 'dialog|save': {
+        this.saveRequests.push(args.options ?? {});
+        const answer = this.saveAnswers.length ? this.saveAnswers.shift() : null;
+        if (answer !== null) this.writablePaths.add(answer);
+        return { ok: answer };
+      }
+      case 'dialog|confirm': {
+        this.confirmRequests.push(args);
+        return { ok: this.confirmAnswers.length ? this.confirmAnswers.shift() : false };
+      }
+      case 'dialog|message':
+        this.messages.push(args);
+        return { ok: null };
+      case 'opener|open_url': {
+        const scheme = String(args.url).match(/^[a-z][a-z0-9+.-]*:/i)?.[0]?.toLowerCase();
+        if (!openerSchemes.includes(scheme)) return { err: `URL ${args.url} is not allowed` };
+        this.openedUrls.push(args.url);
+        return { ok: null };
+      }
+      case 'fs|write_text_file': {
+        const target = decodeURIComponent(payload.options?.headers?.path ?? '');
+        if (!this.writablePaths.has(target)) return { err: `path ${target} is not allowed` };
+        try {
+          await fs.writeFile(target, Buffer.from(payload.bytes ?? []));
+        } catch (error) {
+          return { err: error.message };
+        }
+        this.writtenFiles.push(target);
+        return { ok: null };
+      }
+      default:
+        return { err: `operation ${cmd} is not allowed` };
+    }
+  }
+
+  async #handle(cmd, payload) {
+    if (cmd.includes('|')) return this.#extension(cmd, payload);
+    this.commands.push({ cmd, args: payload.args });
+    if (this.delays[cmd]) await new Promise((resolve) => setTimeout(resolve, this.delays[cmd]));
+    if (payload.bytes) {
+      return this.ipc.request({ cmd, bytes: Buffer.from(payload.bytes).toString('base64') });
+    }
+    return this.ipc.request({ cmd, args: payload.args ?? {} });
+  }
+
+  async newPage(browser, { viewport = { width: 1200, height: 800 } } = {}) {
+    const context = await browser.newContext({ viewport });
+    await context.exposeBinding('__hourloomHost', (_source, cmd, payload) =>
+      this.#handle(cmd, payload),
+    );
+    await context.addInitScript(bridgeScript);
+    const page = await context.newPage();
+    page.on('pageerror', (error) => console.error('page error:', error));
+    return page;
+  }
+
+  // Waits until a message dialog with this text (exactly, or matching a RegExp) has been shown.
+  async waitForMessage(expected, timeout = 5000) {
+    const matches = (m) =>
+      expected instanceof RegExp ? expected.test(m.message) : m.message === expected;
+    const found = await waitFor(() => this.messages.find(matches), timeout);
+    if (!found) {
+      throw new Error(
+        `no message ${expected}; messages: ${JSON.stringify(this.messages.map((m) => m.message))}`,
+      );
+    }
+    return found;
+  }
+
+  async stop() {
+    this.server.closeAllConnections();
+    await new Promise((resolve) => this.server.close(resolve));
+    await this.ipc.stop();
+    await fs.rm(this.home, { recursive: true, force: true });
+  }
+}
+
+export async function waitFor(predicate, timeout = 5000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await predicate();
+    if (value) return value;
+    if (Date.now() > end) return value;
+    await new Promise((resolve) => setTimeout(resolve, 25));
+  }
+}
+
+export async function screenshot(page, name) {
+  await fs.mkdir(artifactsDir, { recursive: true });
+  const file = path.join(artifactsDir, `${name}.png`);
+  await page.screenshot({ path: file });
+  return file;
+}
