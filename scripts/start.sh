@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the program and starts it.
+# Builds everything (the page included) and opens the program's window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 bash scripts/build.sh
-exec ./build/release/tools/hourloom-ipc
+exec ./build/release/src/shell/hourloom

@@ -1,13 +1,81 @@
 #include "lib/settings.hpp"
 
 #include <fstream>
-#include <iterator>
 
-#include <nlohmann/json.hpp>
-
+#include "ipc/json_writer.hpp"
 #include "lib/shell_handle.hpp"
+#include "platform/file_replace.hpp"
+#include "platform/os_error.hpp"
 
 namespace hourloom {
+namespace {
+
+using nlohmann::json;
+
+void append_indent(std::string& out, int level) { out.append(static_cast<std::size_t>(level) * 2, ' '); }
+
+void append_value(std::string& out, const json& value, int level) {
+    switch (value.type()) {
+        case json::value_t::object: {
+            if (value.empty()) {
+                out += "{}";
+                return;
+            }
+            out += "{\n";
+            bool first = true;
+            for (const auto& [key, member] : value.items()) {
+                if (!first) out += ",\n";
+                first = false;
+                append_indent(out, level + 1);
+                ipc::append_json_string(out, key);
+                out += ": ";
+                append_value(out, member, level + 1);
+            }
+            out += '\n';
+            append_indent(out, level);
+            out += '}';
+            return;
+        }
+        case json::value_t::array: {
+            if (value.empty()) {
+                out += "[]";
+                return;
+            }
+            out += "[\n";
+            bool first = true;
+            for (const json& element : value) {
+                if (!first) out += ",\n";
+                first = false;
+                append_indent(out, level + 1);
+                append_value(out, element, level + 1);
+            }
+            out += '\n';
+            append_indent(out, level);
+            out += ']';
+            return;
+        }
+        case json::value_t::string:
+            ipc::append_json_string(out, value.get_ref<const std::string&>());
+            return;
+        case json::value_t::boolean:
+            out += value.get<bool>() ? "true" : "false";
+            return;
+        case json::value_t::number_integer:
+            out += std::to_string(value.get<std::int64_t>());
+            return;
+        case json::value_t::number_unsigned:
+            out += std::to_string(value.get<std::uint64_t>());
+            return;
+        case json::value_t::number_float:
+            out += ipc::format_json_number(value.get<double>());
+            return;
+        default:  // null (a parsed document holds nothing else)
+            out += "null";
+            return;
+    }
+}
+
+}  // namespace
 
 std::filesystem::path settings_path(const std::filesystem::path& app_data_dir) {
     return app_data_dir / settings_file_name;
@@ -16,21 +84,52 @@ std::filesystem::path settings_path(const std::filesystem::path& app_data_dir) {
 std::optional<std::string> read_whole_file(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // istream::read turns a read error (a folder, an I/O fault) into badbit instead of throwing.
+    std::string bytes;
+    char buffer[16384];
+    do {
+        in.read(buffer, sizeof(buffer));
+        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+    } while (in);
     if (in.bad()) return std::nullopt;
     return bytes;
 }
 
-std::optional<std::string> read_db_path_setting(const std::filesystem::path& settings_file) {
+std::optional<json> read_settings_document(const std::filesystem::path& settings_file) {
     auto text = read_whole_file(settings_file);
     if (!text) return std::nullopt;
     // The JSON parser would skip a byte-order mark; such a file does not count as JSON here.
     if (text->rfind("\xEF\xBB\xBF", 0) == 0) return std::nullopt;
-    nlohmann::json document = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (!document.is_object()) return std::nullopt;  // also the parser's "discarded" value
-    auto it = document.find("db_path");
-    if (it == document.end() || !it->is_string()) return std::nullopt;
+    json document = json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    if (document.is_discarded()) return std::nullopt;
+    return document;
+}
+
+std::optional<std::string> read_db_path_setting(const std::filesystem::path& settings_file) {
+    auto document = read_settings_document(settings_file);
+    if (!document || !document->is_object()) return std::nullopt;
+    auto it = document->find("db_path");
+    if (it == document->end() || !it->is_string()) return std::nullopt;
     return it->get<std::string>();
+}
+
+json settings_with_db_path(const std::filesystem::path& settings_file, const std::string& db_path_text) {
+    json document = read_settings_document(settings_file).value_or(json::object());
+    if (document.is_object()) document["db_path"] = db_path_text;
+    return document;
+}
+
+std::string format_settings_document(const json& document) {
+    std::string out;
+    append_value(out, document, 0);
+    return out;
+}
+
+Status write_settings_file(const std::filesystem::path& settings_file, const json& document) {
+    if (auto error = platform::replace_file_contents(settings_file, format_settings_document(document))) {
+        return make_error(platform::os_error_text(error));
+    }
+    return {};
 }
 
 std::filesystem::path default_db_path(const ShellHandle& app, const std::filesystem::path& app_data_dir) {

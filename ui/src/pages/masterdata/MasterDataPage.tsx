@@ -1,4 +1,151 @@
-// Placeholder until the page is built.
+import { useState } from "react";
+import { EmployeesTab } from "./EmployeesTab";
+import type { EmployeeActions } from "./EmployeeCard";
+import { FoodsTab } from "./FoodsTab";
+import { GradesTab } from "./GradesTab";
+import { ProjectsTab, type ProjectActions } from "./ProjectsTab";
+import { rateFieldText, type PageGrade } from "./masterData";
+import {
+  addGrade,
+  addNamed,
+  deleteArchived,
+  deleteFood,
+  deleteGrade,
+  editGrade,
+  saveOvertimeRate,
+  setArchived,
+  setEmployeeGrade,
+  type ArchivableKind,
+} from "./masterDataCommands";
+import { useMasterLists } from "./useMasterLists";
+
+type Tab = "employees" | "projects" | "grades" | "foods";
+
+const TABS: { tab: Tab; label: string }[] = [
+  { tab: "employees", label: "👥 Mitarbeiter & Sätze" },
+  { tab: "projects", label: "📁 Projekte" },
+  { tab: "grades", label: "💳 Lohnstufen" },
+  { tab: "foods", label: "🍽️ Verpflegung (Essen)" },
+];
+
+/** Employees with pay grades and overtime rates, projects, pay grades and meal options. */
 export function MasterDataPage() {
-  return <div>MasterDataPage</div>;
+  const data = useMasterLists();
+  const { load } = data;
+  const [tab, setTab] = useState<Tab>("employees");
+  const [showArchivedEmployees, setShowArchivedEmployees] = useState(false);
+  const [showArchivedProjects, setShowArchivedProjects] = useState(false);
+  const [newEmployeeName, setNewEmployeeName] = useState("");
+  const [newProjectName, setNewProjectName] = useState("");
+  const [newFoodName, setNewFoodName] = useState("");
+  const [newGradeName, setNewGradeName] = useState("");
+  const [newGradeRate, setNewGradeRate] = useState("");
+
+  // Every action loads the lists again once its change went through.
+  const after = (change: Promise<boolean>, onSuccess?: () => void) => {
+    change
+      .then((changed) => {
+        if (!changed) return;
+        onSuccess?.();
+        return load();
+      })
+      .catch((error) => console.error(error));
+  };
+
+  const archiveActions = (kind: ArchivableKind, showArchived: (shown: boolean) => void) => ({
+    onArchive: (id: string) => after(setArchived(kind, id, true), () => showArchived(true)),
+    onReactivate: (id: string) => after(setArchived(kind, id, false)),
+    onDelete: (id: string) => after(deleteArchived(kind, id)),
+  });
+
+  const employeeActions: EmployeeActions = {
+    ...archiveActions("employee", setShowArchivedEmployees),
+    onGradeChange: (id, gradeId) => after(setEmployeeGrade(id, gradeId)),
+    onPendingRateChange: data.setPendingRate,
+    onSaveRate: (id) => {
+      const saving = saveOvertimeRate(id, data.pendingRates.get(id) ?? "").then((rate) => {
+        if (rate === null) return false;
+        data.setPendingRate(id, rateFieldText(rate));
+        return true;
+      });
+      after(saving);
+    },
+  };
+  const projectActions: ProjectActions = archiveActions("project", setShowArchivedProjects);
+
+  return (
+    <section className="content">
+      <div>
+        <h1>Stammdaten</h1>
+      </div>
+      <div className="md-tabs">
+        {TABS.map(({ tab: name, label }) => (
+          <button
+            key={name}
+            type="button"
+            className={name === tab ? "md-tab active" : "md-tab"}
+            onClick={() => setTab(name)}
+          >
+            {label}
+          </button>
+        ))}
+      </div>
+      <div style={{ display: "grid", gap: 16 }}>
+        {tab === "employees" && (
+          <EmployeesTab
+            loading={data.loading}
+            employees={data.employees}
+            grades={data.grades}
+            pendingRates={data.pendingRates}
+            newName={newEmployeeName}
+            onNewNameChange={setNewEmployeeName}
+            onAdd={() => after(addNamed("employee", newEmployeeName), () => setNewEmployeeName(""))}
+            showArchived={showArchivedEmployees}
+            onToggleArchived={() => setShowArchivedEmployees((shown) => !shown)}
+            actions={employeeActions}
+          />
+        )}
+        {tab === "projects" && (
+          <ProjectsTab
+            loading={data.loading}
+            projects={data.projects}
+            newName={newProjectName}
+            onNewNameChange={setNewProjectName}
+            onAdd={() => after(addNamed("project", newProjectName), () => setNewProjectName(""))}
+            showArchived={showArchivedProjects}
+            onToggleArchived={() => setShowArchivedProjects((shown) => !shown)}
+            actions={projectActions}
+          />
+        )}
+        {tab === "grades" && (
+          <GradesTab
+            loading={data.loading}
+            grades={data.grades}
+            newName={newGradeName}
+            newRate={newGradeRate}
+            onNewNameChange={setNewGradeName}
+            onNewRateChange={setNewGradeRate}
+            onAdd={() =>
+              after(addGrade(newGradeName, newGradeRate), () => {
+                setNewGradeName("");
+                setNewGradeRate("");
+              })
+            }
+            onEdit={(grade: PageGrade) => after(editGrade(grade))}
+            onDelete={(id) => after(deleteGrade(id))}
+          />
+        )}
+        {tab === "foods" && (
+          <FoodsTab
+            loading={data.loading}
+            foods={data.foods}
+            newName={newFoodName}
+            onNewNameChange={setNewFoodName}
+            onAdd={() => after(addNamed("food", newFoodName), () => setNewFoodName(""))}
+            onDelete={(id) => after(deleteFood(id))}
+          />
+        )}
+      </div>
+    </section>
+  );
 }

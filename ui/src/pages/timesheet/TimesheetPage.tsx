@@ -1,4 +1,286 @@
-// Placeholder until the page is built.
+import { useCallback, useEffect, useId, useMemo, useRef, useState } from "react";
+import { messageDialog } from "../../lib/bridge";
+import { DayBlock } from "./DayBlock";
+import { Spinner } from "./Spinner";
+import { currentIsoWeek, dayLabel, isoDate, weekDates } from "./dates";
+import { confirmLeave, useLeaveGuard } from "./leaveGuard";
+import { fetchMasterLists, fetchWeek, loadErrorText, saveErrorText, sendWeek } from "./timesheetCommands";
+import {
+  buildPayload,
+  dayKeys,
+  dayTotal,
+  emptyWeek,
+  filledFromMonday,
+  firstRowMissingProject,
+  rowHasWorkNoProject,
+  weekFromReply,
+  withFoodChange,
+  withRowChange,
+  type DayKey,
+  type NamedRecord,
+  type PageRow,
+  type WeekRows,
+} from "./timesheetModel";
+import * as T from "./texts";
+
+type SaveState = "idle" | "saving" | "success" | "error";
+
+const SUCCESS_SHOWN_MS = 1200;
+const ERROR_SHOWN_MS = 2500;
+
+function logFailure(error: unknown) {
+  console.error(error);
+}
+
+/** One employee's ISO week: three rows and a meal per day, Monday to Saturday. */
 export function TimesheetPage() {
-  return <div>TimesheetPage</div>;
+  const [employees, setEmployees] = useState<NamedRecord[]>([]);
+  const [projects, setProjects] = useState<NamedRecord[]>([]);
+  const [foods, setFoods] = useState<NamedRecord[]>([]);
+  const [employee, setEmployee] = useState("");
+  const [week, setWeek] = useState(currentIsoWeek);
+  const [weekRows, setWeekRows] = useState<WeekRows>(emptyWeek);
+  const [loading, setLoading] = useState(false);
+  const [saveState, setSaveState] = useState<SaveState>("idle");
+  const weekFieldId = useId();
+
+  // Read by the guard's listeners at event time, so a ref rather than state.
+  const dirty = useRef(false);
+  // Counts edits, so a save that finishes does not mark input typed meanwhile as saved.
+  const edits = useRef(0);
+  const loadSeq = useRef(0);
+  const saveRun = useRef(0);
+  const resetTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  const listsRequested = useRef(false);
+
+  useLeaveGuard(dirty);
+
+  const dates = useMemo(() => weekDates(week), [week]);
+  const foodsWithNone = useMemo(() => [{ id: "", name: T.NO_FOOD_OPTION }, ...foods], [foods]);
+  const totals = useMemo(
+    () => Object.fromEntries(dayKeys.map((key) => [key, dayTotal(weekRows[key])])) as Record<DayKey, number>,
+    [weekRows],
+  );
+  const weekTotal = dayKeys.reduce((sum, key) => sum + totals[key], 0);
+  const anyRowMissingProject = firstRowMissingProject(weekRows) !== null;
+
+  const projectNameById = useCallback(
+    (id: string) => projects.find((project) => project.id === id)?.name ?? T.NO_PROJECT_OPTION,
+    [projects],
+  );
+
+  useEffect(() => {
+    // Strict mode runs effects twice; the lists are asked for once.
+    if (listsRequested.current) return;
+    listsRequested.current = true;
+    fetchMasterLists().then((lists) => {
+      setEmployees(lists.employees);
+      setProjects(lists.projects);
+      setFoods(lists.foods);
+    });
+  }, []);
+
+  useEffect(() => {
+    if (!employee) return;
+    const seq = ++loadSeq.current;
+    const isoDates = dates.map(isoDate);
+    setLoading(true);
+    fetchWeek(employee, isoDates)
+      .then((reply) => {
+        if (seq !== loadSeq.current) return; // overtaken by a newer load
+        setWeekRows(weekFromReply(reply, isoDates));
+        dirty.current = false;
+      })
+      .catch((error) => {
+        console.error(T.LOAD_FAILED_LOG, error);
+        messageDialog(`${T.LOAD_FAILED}\n\n${loadErrorText(error)}`, {
+          title: T.LOAD_FAILED_TITLE,
+          kind: "error",
+        }).catch(logFailure);
+      })
+      .finally(() => {
+        if (seq === loadSeq.current) setLoading(false);
+      });
+  }, [employee, dates]);
+
+  useEffect(
+    () => () => {
+      loadSeq.current++;
+      clearTimeout(resetTimer.current);
+    },
+    [],
+  );
+
+  const onRowChange = useCallback((day: DayKey, index: number, change: Partial<PageRow>) => {
+    dirty.current = true;
+    edits.current++;
+    setWeekRows((rows) => withRowChange(rows, day, index, change));
+  }, []);
+
+  const onFoodChange = useCallback((day: DayKey, foodId: string) => {
+    dirty.current = true;
+    edits.current++;
+    setWeekRows((rows) => withFoodChange(rows, day, foodId));
+  }, []);
+
+  const fillWeek = () => {
+    dirty.current = true;
+    edits.current++;
+    setWeekRows(filledFromMonday);
+  };
+
+  /** Applies a change of employee or week, asking first when input would be lost. */
+  const leaveWeekFor = (apply: () => void) => {
+    const discardAndApply = () => {
+      dirty.current = false;
+      apply();
+    };
+    if (!dirty.current) return discardAndApply();
+    confirmLeave(true)
+      .then((yes) => {
+        if (yes) discardAndApply();
+      })
+      .catch(logFailure);
+  };
+
+  const chooseEmployee = (next: string) => {
+    if (next !== employee) leaveWeekFor(() => setEmployee(next));
+  };
+
+  const chooseWeek = (next: string) => {
+    if (next !== week) leaveWeekFor(() => setWeek(next));
+  };
+
+  const returnToIdleAfter = (run: number, ms: number) => {
+    clearTimeout(resetTimer.current);
+    resetTimer.current = setTimeout(() => {
+      if (run === saveRun.current) setSaveState("idle");
+    }, ms);
+  };
+
+  const saveWeek = async () => {
+    if (!employee) {
+      messageDialog(T.CHOOSE_EMPLOYEE, { title: T.CHOOSE_EMPLOYEE_TITLE, kind: "warning" }).catch(logFailure);
+      return;
+    }
+    const missing = firstRowMissingProject(weekRows);
+    if (missing) {
+      const text = T.missingProjectText(missing.day, dayLabel(dates[dayKeys.indexOf(missing.day)]), missing.rowNumber);
+      messageDialog(text, { title: T.MISSING_PROJECT_TITLE, kind: "warning" }).catch(logFailure);
+      return;
+    }
+    const run = ++saveRun.current;
+    // A pending return to "idle" from an earlier save must not re-enable the button mid-save.
+    clearTimeout(resetTimer.current);
+    setSaveState("saving");
+    const editsAtStart = edits.current;
+    try {
+      await sendWeek(buildPayload(employee, week, dates, weekRows));
+      setSaveState("success");
+      if (edits.current === editsAtStart) dirty.current = false;
+      returnToIdleAfter(run, SUCCESS_SHOWN_MS);
+    } catch (error) {
+      console.error(error);
+      setSaveState("error");
+      try {
+        await messageDialog(saveErrorText(error), { title: T.SAVE_FAILED_TITLE, kind: "error" });
+      } catch (dialogError) {
+        logFailure(dialogError);
+      }
+      if (run === saveRun.current) returnToIdleAfter(run, ERROR_SHOWN_MS);
+    }
+  };
+
+  const saving = saveState === "saving";
+
+  return (
+    <section className="content">
+      <div className="ts-hero">
+        <select className="ts-hero-select" value={employee} onChange={(event) => chooseEmployee(event.target.value)}>
+          <option value="">{T.NO_EMPLOYEE_OPTION}</option>
+          {employees.map((entry) => (
+            <option key={entry.id} value={entry.id}>
+              {entry.name}
+            </option>
+          ))}
+        </select>
+      </div>
+
+      <div className="card ts-head">
+        <div className="ts-head-line">
+          <div className="field">
+            <label htmlFor={weekFieldId}>{T.WEEK_LABEL}</label>
+            <input
+              id={weekFieldId}
+              type="week"
+              value={week}
+              onChange={(event) => chooseWeek(event.target.value)}
+            />
+          </div>
+          <div className="grow" />
+          <button type="button" className="btn-primary" onClick={fillWeek}>
+            {T.FILL_WEEK}
+          </button>
+        </div>
+        {loading && (
+          <div style={{ marginTop: 8, opacity: 0.8, fontSize: 12 }}>
+            <Spinner size={12} />
+            {"\u00a0"}
+            {T.LOADING_WEEK}
+          </div>
+        )}
+        {anyRowMissingProject && (
+          <div style={{ color: "#b00020", fontSize: 12, marginTop: 6 }}>{T.MISSING_PROJECT_HINT}</div>
+        )}
+      </div>
+
+      <div className="ts-table card">
+        <div className="ts-row ts-header">
+          {T.HEADER_CELLS.map((cell) => (
+            <div key={cell}>{cell}</div>
+          ))}
+          <div className="right">{"\u00a0"}</div>
+        </div>
+        {dayKeys.map((key, i) => (
+          <DayBlock
+            key={key}
+            day={key}
+            date={dates[i]}
+            dayData={weekRows[key]}
+            dayTotal={totals[key]}
+            projects={projects}
+            foodsWithNone={foodsWithNone}
+            rowHasWorkNoProject={rowHasWorkNoProject}
+            projectNameById={projectNameById}
+            onRowChange={onRowChange}
+            onFoodChange={onFoodChange}
+          />
+        ))}
+      </div>
+
+      <div className="ts-footer">
+        <div className="ts-week-sum">
+          {T.WEEK_SUM_LABEL}
+          <b>{weekTotal.toFixed(2)} h</b>
+        </div>
+        <button
+          type="button"
+          className="btn-primary"
+          disabled={saving}
+          aria-busy={saving}
+          onClick={() => void saveWeek()}
+        >
+          {saving ? (
+            <>
+              <Spinner />
+              {"\u00a0"}
+              {T.SAVE_LABELS.saving}
+            </>
+          ) : (
+            T.SAVE_LABELS[saveState]
+          )}
+        </button>
+      </div>
+    </section>
+  );
 }

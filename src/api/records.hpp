@@ -1,0 +1,58 @@
+#pragma once
+// The four master-data records as the listing commands answer them: one record per table row,
+// written as JSON objects with their members in field order.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/database.hpp"
+#include "ipc/json_writer.hpp"
+
+namespace hourloom::api {
+
+struct Employee {
+    std::string id;
+    std::string name;
+    std::optional<std::string> grade_id;  // absent: no pay grade
+    bool is_archived = false;
+    double overtime_rate_eur_h = 0;
+};
+
+struct Project {
+    std::string id;
+    std::string name;
+    bool is_archived = false;
+};
+
+// A meal option.
+struct Food {
+    std::string id;
+    std::string name;
+};
+
+// A pay grade.
+struct Grade {
+    std::string id;
+    std::string name;
+    double rate_eur_h = 0;
+    double rate_overtime_eur_h = 0;
+};
+
+void employee_to_json(ipc::JsonWriter& out, const Employee& employee);
+void write_overtime_rate_eur_h_member(ipc::JsonWriter& out, double rate);
+void project_to_json(ipc::JsonWriter& out, const Project& project);
+void food_to_json(ipc::JsonWriter& out, const Food& food);
+void grade_to_json(ipc::JsonWriter& out, const Grade& grade);
+
+std::string employee_list_to_json(const std::vector<Employee>& list);
+std::string project_list_to_json(const std::vector<Project>& list);
+std::string food_list_to_json(const std::vector<Food>& list);
+std::string grade_list_to_json(const std::vector<Grade>& list);
+
+// One result row (columns in field order) as a record; nothing when a value cannot be read.
+std::optional<Employee> employee_from_row(db::Statement& row);
+std::optional<Project> project_from_row(db::Statement& row);
+std::optional<Food> food_from_row(db::Statement& row);
+std::optional<Grade> grade_from_row(db::Statement& row);
+
+}  // namespace hourloom::api

@@ -1,0 +1,69 @@
+#include "bridge/bridge_request.hpp"
+
+#include "bridge/base64.hpp"
+#include "ipc/dispatcher.hpp"
+#include "ipc/json_writer.hpp"
+
+namespace hourloom::bridge {
+namespace {
+
+Error invalid(std::string_view detail) { return make_error("invalid bridge request: " + std::string(detail)); }
+
+}  // namespace
+
+Result<BridgeRequest> parse_bridge_request(std::string_view text, std::string_view token) {
+    ipc::Json message = ipc::Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!message.is_object()) return invalid("not a JSON object");
+    auto sent_token = message.find("token");
+    if (sent_token == message.end() || !sent_token->is_string() || sent_token->get_ref<const std::string&>() != token) {
+        return make_error("the request did not come from the program's page");
+    }
+    auto cmd = message.find("cmd");
+    if (cmd == message.end() || !cmd->is_string()) return invalid("no command name");
+
+    BridgeRequest out{ipc::Request{cmd->get<std::string>()}, {}};
+    auto bytes = message.find("bytes");
+    auto args = message.find("args");
+    if (bytes != message.end()) {
+        if (args != message.end()) return invalid("both arguments and a byte body");
+        auto decoded = bytes->is_string() ? decode_base64(bytes->get_ref<const std::string&>()) : std::nullopt;
+        if (!decoded) return invalid("the byte body is not base64");
+        out.request.body = std::move(*decoded);
+    } else if (args != message.end()) {
+        out.request.body = std::move(*args);
+    }
+    if (auto headers = message.find("headers"); headers != message.end()) {
+        if (!headers->is_object()) return invalid("the headers are not an object");
+        for (const auto& [name, value] : headers->items()) {
+            if (!value.is_string()) return invalid("the header " + name + " is not a text");
+            out.headers.emplace(name, value.get<std::string>());
+        }
+    }
+    return out;
+}
+
+std::string ok_envelope(std::string_view reply_json) { return "{\"ok\":" + std::string(reply_json) + "}"; }
+
+std::string error_envelope(std::string_view error_text) {
+    return "{\"err\":" + ipc::json_string(std::string(error_text)) + "}";
+}
+
+std::string reply_envelope(const ipc::Reply& reply) {
+    return reply.ok ? ok_envelope(reply.text) : error_envelope(reply.text);
+}
+
+bool is_extension_operation(std::string_view command) { return command.find('|') != std::string_view::npos; }
+
+Result<Route> route_request(const Grant& grant, const Caller& caller, std::string_view command) {
+    if (!is_extension_operation(command)) return Route::program_command;
+    if (auto status = check_operation(grant, caller, command); !status) return std::move(status).take_error();
+    return Route::extension_operation;
+}
+
+ipc::Reply run_program_command(CommandHandler handler, ipc::CommandContext& context, const ipc::Request& request) {
+    std::optional<ipc::Reply> reply = handler(context, request);
+    if (!reply) return ipc::Reply::failure(ipc::command_not_found(request.command));
+    return *reply;
+}
+
+}  // namespace hourloom::bridge

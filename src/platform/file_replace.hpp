@@ -1,0 +1,14 @@
+#pragma once
+// Replacing a small file's content as a whole.
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace hourloom::platform {
+
+// Writes the bytes to a new file beside `file` and renames it over `file`, so that a crash or a
+// full disk leaves either the old or the new content, never a half-written file. A symbolic link
+// named `file` keeps pointing at its target, which receives the content.
+std::error_code replace_file_contents(const std::filesystem::path& file, std::string_view bytes);
+
+}  // namespace hourloom::platform

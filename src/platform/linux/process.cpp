@@ -1,0 +1,11 @@
+// The installer start on Linux: "msiexec" found on PATH, the package path as one argument.
+#include "platform/linux/spawn.hpp"
+#include "platform/process.hpp"
+
+namespace hourloom::platform {
+
+Status start_installer(const std::filesystem::path& package) {
+    return linux_spawn::start_detached("msiexec", {"/i", package.native()});
+}
+
+}  // namespace hourloom::platform

@@ -1,0 +1,23 @@
+#pragma once
+// New files and folders in the user's temporary folder, created so that no other file is reused.
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+
+#include "lib/result.hpp"
+
+namespace hourloom::platform {
+
+// A file that did not exist before, open for binary writing (readable by its owner only on Linux).
+struct TempFile {
+    std::filesystem::path path;
+    std::FILE* stream = nullptr;
+};
+
+// "{prefix}{random}{suffix}" in the temporary folder; the error is the file-system error text.
+Result<TempFile> create_temp_file(std::string_view prefix, std::string_view suffix);
+
+// A new, private folder "{prefix}{random}" in the temporary folder.
+Result<std::filesystem::path> create_temp_folder(std::string_view prefix);
+
+}  // namespace hourloom::platform

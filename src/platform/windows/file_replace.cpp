@@ -1,0 +1,57 @@
+// Write-then-rename on Windows: MoveFileExW replaces the old file once the new one is on disk.
+#ifdef _WIN32
+#include <windows.h>
+
+#include <random>
+#include <string>
+
+#include "platform/file_replace.hpp"
+#include "platform/os_error.hpp"
+
+namespace hourloom::platform {
+namespace {
+
+std::error_code last_error() { return last_os_error(); }
+
+std::filesystem::path write_target(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec))) return file;
+    auto target = std::filesystem::weakly_canonical(file, ec);
+    return ec ? file : target;
+}
+
+}  // namespace
+
+std::error_code replace_file_contents(const std::filesystem::path& file, std::string_view bytes) {
+    const std::filesystem::path target = write_target(file);
+    std::random_device random;
+    std::filesystem::path temporary;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
+        temporary = target;
+        temporary += L".tmp-" + std::to_wstring(random());
+        handle = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;
+    }
+    if (handle == INVALID_HANDLE_VALUE) return last_error();
+
+    std::error_code error;
+    while (!bytes.empty() && !error) {
+        DWORD chunk = static_cast<DWORD>(bytes.size() > 1u << 30 ? 1u << 30 : bytes.size());
+        DWORD written = 0;
+        if (!::WriteFile(handle, bytes.data(), chunk, &written, nullptr)) error = last_error();
+        bytes.remove_prefix(written);
+    }
+    if (!error && !::FlushFileBuffers(handle)) error = last_error();
+    ::CloseHandle(handle);
+    if (!error && !::MoveFileExW(temporary.c_str(), target.c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = last_error();
+    }
+    if (error) ::DeleteFileW(temporary.c_str());
+    return error;
+}
+
+}  // namespace hourloom::platform
+#endif

@@ -1,0 +1,72 @@
+// Temporary files in the folder GetTempPathW names, created with CREATE_NEW so none is reused.
+#ifdef _WIN32
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "platform/os_error.hpp"
+#include "platform/temp_file.hpp"
+
+namespace hourloom::platform {
+namespace {
+
+Result<std::filesystem::path> temp_folder() {
+    std::error_code ec;
+    auto folder = std::filesystem::temp_directory_path(ec);
+    if (ec) return make_error(os_error_text(ec));
+    return folder;
+}
+
+std::filesystem::path random_name(const std::filesystem::path& folder, std::string_view prefix,
+                                  std::string_view suffix) {
+    static std::random_device random;
+    std::string name = std::string(prefix) + std::to_string(random()) + std::string(suffix);
+    return folder / name;
+}
+
+}  // namespace
+
+Result<TempFile> create_temp_file(std::string_view prefix, std::string_view suffix) {
+    auto folder = temp_folder();
+    if (!folder) return std::move(folder).take_error();
+    for (;;) {
+        auto path = random_name(*folder, prefix, suffix);
+        HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            if (::GetLastError() == ERROR_FILE_EXISTS) continue;
+            return make_error(last_os_error_text());
+        }
+        int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY | _O_WRONLY);
+        std::FILE* stream = fd < 0 ? nullptr : ::_fdopen(fd, "wb");
+        if (stream == nullptr) {
+            std::string error = os_error_text(std::error_code(errno, std::generic_category()));
+            if (fd < 0) {
+                ::CloseHandle(handle);
+            } else {
+                ::_close(fd);
+            }
+            ::DeleteFileW(path.c_str());
+            return make_error(error);
+        }
+        return TempFile{path, stream};
+    }
+}
+
+Result<std::filesystem::path> create_temp_folder(std::string_view prefix) {
+    auto folder = temp_folder();
+    if (!folder) return std::move(folder).take_error();
+    for (;;) {
+        auto path = random_name(*folder, prefix, "");
+        if (::CreateDirectoryW(path.c_str(), nullptr)) return path;
+        if (::GetLastError() != ERROR_ALREADY_EXISTS) return make_error(last_os_error_text());
+    }
+}
+
+}  // namespace hourloom::platform
+#endif

@@ -1,0 +1,129 @@
+#include "shell/app.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+
+#include "shell/parts.hpp"
+
+namespace hourloom::shell {
+void fatal(const std::string& message) {
+    std::cerr << message << std::endl;
+    std::exit(101);
+}
+
+std::string random_token() {
+    std::random_device source;  // the kernel's random source
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string token;
+    for (int i = 0; i < 4; ++i) {
+        std::uint32_t word = source();
+        for (int k = 0; k < 8; ++k) token += digits[(word >> (4 * k)) & 15];
+    }
+    return token;
+}
+
+Builder& Builder::extension(Extension extension) {
+    extensions_.push_back(std::move(extension));
+    return *this;
+}
+
+Builder& Builder::setup(SetupHook hook) {
+    setup_ = std::move(hook);
+    return *this;
+}
+
+Builder& Builder::command_handler(bridge::CommandHandler handler) {
+    handler_ = handler;
+    return *this;
+}
+
+Result<std::unique_ptr<App>> Builder::build(AppContext context) {
+    if (handler_ == nullptr) return make_error("no command handler was registered");
+    const auto& windows = context.config.windows;
+    if (windows.size() != 1) return make_error("the configuration must define exactly one window");
+    g_set_prgname("hourloom");  // the window class (WM_CLASS) the desktop sees
+    if (!gtk_init_check(nullptr, nullptr)) {
+        const char* display = std::getenv("DISPLAY");
+        return make_error(std::string("cannot open the display ") + (display ? display : "(DISPLAY is not set)"));
+    }
+    g_set_application_name(context.package.name.c_str());
+
+    std::unique_ptr<App> app(new App());
+    app->context_ = std::move(context);
+    app->extensions_ = std::move(extensions_);
+    app->setup_ = std::move(setup_);
+    app->handler_ = handler_;
+    app->bridge_token_ = random_token();
+
+    // The page keeps nothing in browser storage, so the web view keeps nothing on disk either.
+    app->web_context_ = adopt(webkit_web_context_new_ephemeral());
+    register_asset_scheme(app->web_context_.get(), app->context_);
+    app->content_manager_ = adopt(webkit_user_content_manager_new());
+    install_page_bridge(app->content_manager_.get(), *app);
+    return app;
+}
+
+bool App::manage(std::unique_ptr<DbState> state) {
+    if (state_) return false;
+    state_ = std::move(state);
+    return true;
+}
+
+const Operation* App::find_operation(std::string_view name) const {
+    for (const Extension& extension : extensions_) {
+        for (const Operation& operation : extension.operations) {
+            if (operation.name == name) return &operation;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::string_view> App::start_up_scripts() const {
+    std::vector<std::string_view> scripts;
+    for (const Extension& extension : extensions_) {
+        scripts.insert(scripts.end(), extension.start_up_scripts.begin(), extension.start_up_scripts.end());
+    }
+    return scripts;
+}
+
+void App::run(std::function<void(App&, RunEvent)> on_event) {
+    on_event_ = std::move(on_event);
+    g_idle_add(
+        [](gpointer self) -> gboolean {
+            static_cast<App*>(self)->on_ready();
+            return G_SOURCE_REMOVE;
+        },
+        this);
+    gtk_main();
+    on_event_(*this, RunEvent::exit);
+    // Every command committed its work before it answered: nothing is left to do at exit.
+    std::exit(0);
+}
+
+void App::on_ready() {
+    const bridge::WindowConfig& config = context_.config.windows.front();
+    ShellWindow created =
+        create_window(config, context_.window_icon, web_context_.get(), content_manager_.get());
+    main_window_ = created.window;
+    main_view_ = created.view;
+    g_signal_connect(main_window_, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    g_signal_connect(main_view_, "load-changed", G_CALLBACK(&App::on_load_changed), this);
+    allow_document_windows(main_view_);
+    if (config.visible) gtk_widget_show_all(GTK_WIDGET(main_window_));
+
+    on_event_(*this, RunEvent::ready);
+    // The set-up hook runs after the window exists and before the page's first request.
+    if (setup_) {
+        if (auto status = setup_(*this); !status) fatal(status.error());
+    }
+    const std::string url = std::string(page_origin) + "/" + config.url;
+    webkit_web_view_load_uri(main_view_, url.c_str());
+}
+
+void App::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    if (event == WEBKIT_LOAD_COMMITTED) static_cast<App*>(self)->page_committed();
+}
+
+}  // namespace hourloom::shell

@@ -1,0 +1,119 @@
+#pragma once
+// The desktop shell: an application built from extensions, one set-up hook and one command
+// handler, with one window per configured window, serving the embedded page and its bridge.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "bridge/bridge_request.hpp"
+#include "bridge/write_scope.hpp"
+#include "lib/db_state.hpp"
+#include "lib/result.hpp"
+#include "lib/shell_handle.hpp"
+#include "shell/app_context.hpp"
+#include "shell/gobject_ptr.hpp"
+#include "shell/pending_reply.hpp"
+
+namespace hourloom::shell {
+
+class App;
+
+// One call of an extension operation; the operation answers through `reply`, now or later.
+struct ExtensionCall {
+    App& app;
+    bridge::BridgeRequest request;
+    PendingReply reply;
+};
+
+struct Operation {
+    std::string_view name;  // "dialog|save"
+    void (*run)(ExtensionCall call);
+};
+
+struct Extension {
+    std::string name;
+    std::vector<Operation> operations;
+    std::vector<std::string_view> start_up_scripts;  // injected into the page before its own scripts
+};
+
+using SetupHook = std::function<Status(App&)>;
+
+enum class RunEvent { ready, exit };
+
+class Builder {
+public:
+    Builder& extension(Extension extension);
+    Builder& setup(SetupHook hook);
+    Builder& command_handler(bridge::CommandHandler handler);
+    Result<std::unique_ptr<App>> build(AppContext context);
+
+private:
+    std::vector<Extension> extensions_;
+    SetupHook setup_;
+    bridge::CommandHandler handler_ = nullptr;
+};
+
+class App {
+public:
+    ~App() = default;
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Creates the windows, runs the set-up hook, loads the page and runs the event loop; the
+    // process ends when the last configured window closes.
+    [[noreturn]] void run(std::function<void(App&, RunEvent)> on_event);
+
+    // The state registry: one DbState at most. A second one is refused and dropped.
+    bool manage(std::unique_ptr<DbState> state);
+    DbState* state() const { return state_.get(); }
+
+    ShellHandle& handle() { return handle_; }
+    const AppContext& context() const { return context_; }
+    GtkWindow* main_window() const { return main_window_; }
+
+    // The save dialog's answers since the page was last loaded: what fs|write_text_file may write.
+    bridge::WriteScope& write_scope() { return write_scope_; }
+    // Counts page loads, so that a dialog answering after a reload does not widen the new page's scope.
+    unsigned page_generation() const { return page_generation_; }
+
+    // For the page bridge (page_bridge.cpp).
+    const Operation* find_operation(std::string_view name) const;
+    // The extensions' start-up scripts, in the order the extensions were added.
+    std::vector<std::string_view> start_up_scripts() const;
+    bridge::CommandHandler command_handler() const { return handler_; }
+    const std::string& bridge_token() const { return bridge_token_; }
+
+private:
+    friend class Builder;
+    App() = default;
+
+    void on_ready();
+    void page_committed() {
+        ++page_generation_;
+        write_scope_.clear();
+    }
+    static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+
+    AppContext context_;
+    std::vector<Extension> extensions_;
+    SetupHook setup_;
+    bridge::CommandHandler handler_ = nullptr;
+    std::function<void(App&, RunEvent)> on_event_;
+
+    ShellHandle handle_;
+    std::unique_ptr<DbState> state_;
+    std::string bridge_token_;
+    GObjectPtr<WebKitWebContext> web_context_;
+    GObjectPtr<WebKitUserContentManager> content_manager_;
+    GtkWindow* main_window_ = nullptr;
+    WebKitWebView* main_view_ = nullptr;
+    bridge::WriteScope write_scope_;
+    unsigned page_generation_ = 0;
+};
+
+}  // namespace hourloom::shell

@@ -1,0 +1,15 @@
+#pragma once
+// Runs one function on a thread of its own with a stack of a given size, and waits for it.
+#include <cstddef>
+#include <functional>
+
+#include "lib/result.hpp"
+
+namespace hourloom::shell {
+
+inline constexpr std::size_t config_thread_stack = 8u * 1024u * 1024u;  // 8 MiB
+
+// An error (the system's text) only when the thread cannot be started.
+Status run_on_thread(std::size_t stack_size, const std::function<void()>& work);
+
+}  // namespace hourloom::shell

@@ -1,0 +1,93 @@
+#include "timesheet/get_timesheet.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "lib/text.hpp"
+#include "timesheet/timesheet_sql.hpp"
+
+namespace hourloom::timesheet {
+namespace {
+
+using DateSet = std::unordered_set<std::string>;
+using MealMap = std::unordered_map<std::string, std::optional<std::string>>;
+using RowMap = std::unordered_map<std::string, std::vector<RowInput>>;
+
+std::optional<std::string> unless_blank(std::optional<std::string> text) {
+    if (text && is_blank(*text)) return std::nullopt;
+    return text;
+}
+
+Status read_meals(db::Connection& conn, const std::string& employee_id, const std::string& first,
+                  const std::string& last, const DateSet& requested, MealMap& meals) {
+    auto stmt = db::prepare_query(conn, sql::week_meals,
+                                  {db::text(employee_id), db::text(first), db::text(last)});
+    if (!stmt) return std::move(stmt).take_error();
+    for (;;) {
+        auto step = db::next_row(*stmt);
+        if (!step) return std::move(step).take_error();
+        if (*step == db::Step::done) return {};
+        auto date = db::column_text(*stmt, 0);
+        if (!date) return std::move(date).take_error();
+        if (!requested.contains(*date)) continue;
+        auto food = db::column_optional_text(*stmt, 1);
+        if (!food) return std::move(food).take_error();
+        meals[std::move(*date)] = unless_blank(std::move(*food));
+    }
+}
+
+Status read_rows(db::Connection& conn, const std::string& employee_id, const std::string& first,
+                 const std::string& last, const DateSet& requested, RowMap& rows) {
+    auto stmt = db::prepare_query(conn, sql::week_entries,
+                                  {db::text(employee_id), db::text(first), db::text(last)});
+    if (!stmt) return std::move(stmt).take_error();
+    for (;;) {
+        auto step = db::next_row(*stmt);
+        if (!step) return std::move(step).take_error();
+        if (*step == db::Step::done) return {};
+        auto date = db::column_text(*stmt, 0);
+        if (!date) return std::move(date).take_error();
+        if (!requested.contains(*date)) continue;
+        auto project = db::column_text(*stmt, 1);
+        if (!project) return std::move(project).take_error();
+        auto hours = db::column_real(*stmt, 2);
+        if (!hours) return std::move(hours).take_error();
+        auto overtime = db::column_real(*stmt, 3);
+        if (!overtime) return std::move(overtime).take_error();
+        rows[std::move(*date)].push_back(
+            RowInput{unless_blank(std::move(*project)), *hours, *overtime});
+    }
+}
+
+}  // namespace
+
+Result<std::vector<DayInput>> get_timesheet(db::Connection& conn, const GetTimesheetArgs& args) {
+    std::vector<DayInput> days;
+    if (args.dates.empty()) return days;
+
+    const DateSet requested(args.dates.begin(), args.dates.end());
+    // Byte order, as SQLite compares text: date order for "YYYY-MM-DD".
+    const auto [first, last] = std::minmax_element(args.dates.begin(), args.dates.end());
+
+    MealMap meals;
+    if (auto status = read_meals(conn, args.employee_id, *first, *last, requested, meals); !status) {
+        return std::move(status).take_error();
+    }
+    RowMap rows;
+    if (auto status = read_rows(conn, args.employee_id, *first, *last, requested, rows); !status) {
+        return std::move(status).take_error();
+    }
+
+    days.reserve(args.dates.size());
+    for (const std::string& date : args.dates) {
+        DayInput day{date, std::nullopt, {}};
+        if (auto meal = meals.extract(date)) day.food_id = std::move(meal.mapped());
+        if (auto stored = rows.extract(date)) day.rows = std::move(stored.mapped());
+        days.push_back(std::move(day));
+    }
+    return days;
+}
+
+}  // namespace hourloom::timesheet

@@ -1,0 +1,15 @@
+#pragma once
+// Loading what was stored for one employee on a set of days.
+#include <vector>
+
+#include "db/database.hpp"
+#include "lib/result.hpp"
+#include "timesheet/timesheet_records.hpp"
+
+namespace hourloom::timesheet {
+
+// One day per requested date, in request order; a repeated date carries its data only at its
+// first position. The caller holds the connection lock.
+Result<std::vector<DayInput>> get_timesheet(db::Connection& conn, const GetTimesheetArgs& args);
+
+}  // namespace hourloom::timesheet

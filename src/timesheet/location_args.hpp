@@ -1,0 +1,16 @@
+#pragma once
+// The argument record of set_db_path.
+#include <string>
+
+#include "ipc/request.hpp"
+
+namespace hourloom::timesheet {
+
+struct SetDbPathArgs {
+    std::string new_path;  // used exactly as received
+};
+
+Status read_set_db_path_args(const ipc::Json& value, SetDbPathArgs& out);
+Result<SetDbPathArgs> extract_set_db_path_args(const ipc::Request& request);
+
+}  // namespace hourloom::timesheet

@@ -1,0 +1,17 @@
+#pragma once
+// Hours and frozen labour costs per project over a date range.
+#include <vector>
+
+#include "db/database.hpp"
+#include "lib/result.hpp"
+#include "timesheet/report_records.hpp"
+
+namespace hourloom::timesheet {
+
+// The caller holds the connection lock for both.
+Result<std::vector<ProjectCostRow>> report_project_costs(db::Connection& conn, const ProjectCostArgs& args);
+// Blank or absent filters mean no filter; the others compare the stored texts with the trimmed filter.
+Result<std::vector<ProjectCostRow>> report_project_costs_filtered(db::Connection& conn,
+                                                                   const ProjectCostFilteredArgs& args);
+
+}  // namespace hourloom::timesheet

@@ -1,0 +1,84 @@
+#pragma once
+// Argument records and reply rows of the lists and reports over a date range.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ipc/json_writer.hpp"
+#include "ipc/record_reader.hpp"
+#include "ipc/request.hpp"
+#include "lib/result.hpp"
+
+namespace hourloom::timesheet {
+
+// `from` and `to` are compared with the stored "YYYY-MM-DD" texts as given: neither trimmed nor
+// checked. Each command's record has its own name in reading errors.
+struct DateRangeArgs {
+    std::string from;
+    std::string to;
+};
+using ListEntriesArgs = DateRangeArgs;
+using ListMealsArgs = DateRangeArgs;
+using ProjectCostArgs = DateRangeArgs;
+using PayrollArgs = DateRangeArgs;
+
+struct ProjectCostFilteredArgs {
+    std::string from;
+    std::string to;
+    std::optional<std::string> employee_id;  // second name employeeId
+    std::optional<std::string> project_id;   // second name projectId
+};
+
+struct EntryRow {
+    std::string employee_id;
+    std::string project_id;
+    std::string work_date;
+    double hours = 0;
+    double overtime = 0;
+    double hours_decimal = 0;
+    double cost_eur = 0;
+};
+
+struct MealRow {
+    std::string employee_id;
+    std::string work_date;
+    std::optional<std::string> food_id;
+};
+
+struct ProjectCostRow {
+    std::string project_id;
+    std::string project_name;
+    double hours_total = 0;
+    double cost_total = 0;
+};
+
+struct PayrollRow {
+    std::string employee_id;
+    std::string employee_name;
+    double hours_total = 0;
+    double hours_normal_total = 0;
+    double overtime_hours_total = 0;
+    double overtime_rate_avg = 0;
+    double overtime_cost_total = 0;
+};
+
+Status date_range_args_from_json(const ipc::Json& value, std::string_view record, DateRangeArgs& out);
+Status project_cost_filtered_args_from_json(const ipc::Json& value, ProjectCostFilteredArgs& out);
+
+Result<ListEntriesArgs> extract_list_entries_args(const ipc::Request& request);
+Result<ListMealsArgs> extract_list_meals_args(const ipc::Request& request);
+Result<ProjectCostArgs> extract_project_cost_args(const ipc::Request& request);
+Result<ProjectCostFilteredArgs> extract_project_cost_filtered_args(const ipc::Request& request);
+Result<PayrollArgs> extract_payroll_args(const ipc::Request& request);
+
+void entry_row_to_json(ipc::JsonWriter& writer, const EntryRow& row);
+void meal_row_to_json(ipc::JsonWriter& writer, const MealRow& row);
+void project_cost_row_to_json(ipc::JsonWriter& writer, const ProjectCostRow& row);
+void payroll_row_to_json(ipc::JsonWriter& writer, const PayrollRow& row);
+
+std::string entry_row_list_to_json(const std::vector<EntryRow>& rows);
+std::string meal_row_list_to_json(const std::vector<MealRow>& rows);
+std::string project_cost_row_list_to_json(const std::vector<ProjectCostRow>& rows);
+std::string payroll_row_list_to_json(const std::vector<PayrollRow>& rows);
+
+}  // namespace hourloom::timesheet

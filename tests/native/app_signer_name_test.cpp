@@ -1,0 +1,100 @@
+// Reading the signer's common name from DER: the rule the update check compares with.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/path_text.hpp"
+#include "platform/signer_name.hpp"
+
+namespace hourloom::platform {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes der(std::uint8_t tag, const Bytes& content) {
+    Bytes out{tag};
+    if (content.size() < 0x80) {
+        out.push_back(static_cast<std::uint8_t>(content.size()));
+    } else {
+        out.push_back(0x82);
+        out.push_back(static_cast<std::uint8_t>(content.size() >> 8));
+        out.push_back(static_cast<std::uint8_t>(content.size()));
+    }
+    out.insert(out.end(), content.begin(), content.end());
+    return out;
+}
+
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Bytes cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+const Bytes cn_oid = {0x06, 0x03, 0x55, 0x04, 0x03};
+const Bytes o_oid = {0x06, 0x03, 0x55, 0x04, 0x0A};
+
+Bytes attribute(const Bytes& oid, std::uint8_t string_tag, const Bytes& value) {
+    return der(0x30, cat({oid, der(string_tag, value)}));
+}
+
+Bytes name(std::initializer_list<Bytes> rdns) {
+    Bytes content;
+    for (const Bytes& rdn : rdns) content = cat({content, der(0x31, rdn)});
+    return der(0x30, content);
+}
+
+std::optional<std::string> common_name(const Bytes& bytes) { return single_common_name(bytes); }
+
+TEST(SignerNameTest, TheOneCommonNameOfASubject) {
+    const Bytes publisher = text("Hourloom Software");
+    EXPECT_EQ(common_name(name({attribute(o_oid, 0x0C, text("Firma")), attribute(cn_oid, 0x0C, publisher)})),
+              "Hourloom Software");
+    EXPECT_EQ(common_name(name({attribute(cn_oid, 0x13, publisher)})), "Hourloom Software");
+    // BMPString (UTF-16 big-endian) with an umlaut and a character outside the BMP.
+    EXPECT_EQ(common_name(name({attribute(cn_oid, 0x1E, {0x00, 'M', 0x00, 0xFC, 0xD8, 0x3D, 0xDE, 0x00})})),
+              "M\xC3\xBC\xF0\x9F\x98\x80");
+
+    // A value that merely reads like a common name in printed form is not one.
+    EXPECT_EQ(common_name(name({attribute(o_oid, 0x0C, text("x/CN=Hourloom Software"))})), std::nullopt);
+    // Two common names (in one RDN or in two) are ambiguous.
+    EXPECT_EQ(common_name(name({attribute(cn_oid, 0x0C, publisher), attribute(cn_oid, 0x0C, text("Evil"))})),
+              std::nullopt);
+    EXPECT_EQ(common_name(name({cat({attribute(cn_oid, 0x0C, publisher), attribute(cn_oid, 0x0C, publisher)})})),
+              std::nullopt);
+    // Encodings that are not text, invalid UTF-8, a lone surrogate, broken or trailing bytes.
+    EXPECT_EQ(common_name(name({attribute(cn_oid, 0x04, publisher)})), std::nullopt);
+    EXPECT_EQ(common_name(name({attribute(cn_oid, 0x0C, {0xC3, 0x28})})), std::nullopt);
+    EXPECT_EQ(common_name(name({attribute(cn_oid, 0x1E, {0xD8, 0x3D})})), std::nullopt);
+    Bytes whole = name({attribute(cn_oid, 0x0C, publisher)});
+    EXPECT_EQ(common_name(Bytes(whole.begin(), whole.end() - 1)), std::nullopt);
+    EXPECT_EQ(common_name(cat({whole, {0x00}})), std::nullopt);
+    EXPECT_EQ(common_name({}), std::nullopt);
+}
+
+TEST(SignerNameTest, ASignedDataWithoutUsableSignerIsRefused) {
+    EXPECT_EQ(pkcs7_signer_common_name(Bytes{}), std::nullopt);
+    EXPECT_EQ(pkcs7_signer_common_name(der(0x30, cat({der(0x06, {0x2A}), der(0xA0, {})}))), std::nullopt);
+}
+
+TEST(PathTextTest, InvalidUtf8BecomesOneReplacementPerMaximalPart) {
+    const std::string r = "\xEF\xBF\xBD";
+    struct Case {
+        std::string bytes, expected;
+    } cases[] = {
+        {"C:\\Daten\\ä€\xF0\x9F\x98\x80", "C:\\Daten\\ä€\xF0\x9F\x98\x80"},
+        {"a\xFF" "b", "a" + r + "b"},
+        {"\xF0\x9F\x98", r},                    // a cut 4-byte sequence
+        {"\xF0\x9F\x98" "x", r + "x"},
+        {"\xE0\x80", r + r},                    // overlong start
+        {"\xED\xA0\x80", r + r + r},            // a surrogate
+        {"\xC3", r},
+        {"\x80\x80", r + r},
+    };
+    for (const Case& c : cases) EXPECT_EQ(utf8_lossy(c.bytes), c.expected) << c.bytes;
+}
+
+}  // namespace
+}  // namespace hourloom::platform

@@ -1,0 +1,357 @@
+// install_update_msi end to end: the command host fetches from a real HTTP server on loopback,
+// checks the package with osslsigncode and starts a stand-in installer.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "api/app_update.hpp"
+#include "ipc/json_writer.hpp"
+#include "lib/settings.hpp"
+#include "test_support.hpp"
+
+namespace hourloom::testing {
+namespace {
+
+// A small HTTP/1.1 server on 127.0.0.1: GET of a known path answers its body, anything else 404.
+class LoopbackHttpServer {
+public:
+    LoopbackHttpServer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(listener_, 8) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("cannot listen on 127.0.0.1");
+        }
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~LoopbackHttpServer() {
+        stop_ = true;
+        thread_.join();
+        ::close(listener_);
+    }
+
+    void serve(const std::string& path, std::string body) {
+        std::lock_guard lock(mutex_);
+        files_[path] = std::move(body);
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    int port() const { return port_; }
+
+private:
+    void run() {
+        while (!stop_) {
+            pollfd ready{listener_, POLLIN, 0};
+            if (::poll(&ready, 1, 50) <= 0) continue;
+            int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) continue;
+            answer(client);
+            ::close(client);
+        }
+    }
+
+    void answer(int client) {
+        std::string request;
+        char buffer[4096];
+        while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+            pollfd ready{client, POLLIN, 0};
+            if (::poll(&ready, 1, 5000) <= 0) return;
+            ssize_t got = ::recv(client, buffer, sizeof(buffer), 0);
+            if (got <= 0) return;
+            request.append(buffer, static_cast<std::size_t>(got));
+        }
+        std::string path;
+        if (request.rfind("GET ", 0) == 0) path = request.substr(4, request.find(' ', 4) - 4);
+        std::string response;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = files_.find(path);
+            const std::string body = it == files_.end() ? "not found" : it->second;
+            response = std::string(it == files_.end() ? "HTTP/1.1 404 Not Found" : "HTTP/1.1 200 OK") +
+                       "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                       std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        }
+        for (std::size_t sent = 0; sent < response.size();) {
+            ssize_t n = ::send(client, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return;
+            sent += static_cast<std::size_t>(n);
+        }
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::map<std::string, std::string> files_;
+};
+
+// The smallest Windows Installer package: a compound file with an empty root storage.
+std::string minimal_msi() {
+    std::string file(3 * 512, '\0');
+    auto put16 = [&](std::size_t at, std::uint16_t v) { std::memcpy(&file[at], &v, 2); };
+    auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(&file[at], &v, 4); };
+    const std::uint32_t free_sector = 0xFFFFFFFF, end_of_chain = 0xFFFFFFFE, fat_sector = 0xFFFFFFFD;
+    std::memcpy(&file[0], "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    put16(24, 0x3E), put16(26, 3), put16(28, 0xFFFE), put16(30, 9), put16(32, 6);
+    put32(44, 1), put32(48, 1), put32(56, 0x1000), put32(60, end_of_chain), put32(68, end_of_chain);
+    put32(76, 0);  // the one FAT sector is sector 0
+    for (int i = 1; i < 109; ++i) put32(76 + 4 * i, free_sector);
+    put32(512, fat_sector), put32(516, end_of_chain);
+    for (int i = 2; i < 128; ++i) put32(512 + 4 * i, free_sector);
+    const std::size_t root = 1024;
+    const char16_t name[] = u"Root Entry";
+    std::memcpy(&file[root], name, sizeof(name));
+    put16(root + 64, sizeof(name));
+    file[root + 66] = 5;  // root storage
+    file[root + 67] = 1;
+    for (int entry = 0; entry < 4; ++entry) {
+        for (int field = 0; field < 3; ++field) put32(root + entry * 128 + 68 + field * 4, free_sector);
+    }
+    std::memcpy(&file[root + 80], "\x84\x10\x0C\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46", 16);
+    put32(root + 116, end_of_chain);
+    return file;
+}
+
+std::string shell_quoted(const std::filesystem::path& path) {
+    std::string out = "'";
+    for (char c : path.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+void run_or_fail(const std::string& command) {
+    ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+}
+
+// Certificates made for the test with openssl, and packages signed with osslsigncode.
+class TestPki {
+public:
+    explicit TestPki(const std::filesystem::path& folder) : folder_(folder) {
+        std::ofstream(folder_ / "ext.cnf") << "[leaf]\nbasicConstraints=critical,CA:FALSE\n"
+                                              "keyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n"
+                                              "subjectKeyIdentifier=hash\nauthorityKeyIdentifier=keyid\n";
+    }
+
+    void make_ca(const std::string& name) {
+        run_or_fail("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -keyout " + shell_quoted(key(name)) + " -out " +
+                    shell_quoted(cert(name)) + " -subj '/CN=" + name +
+                    "' -addext 'basicConstraints=critical,CA:TRUE' -addext 'keyUsage=critical,keyCertSign,cRLSign'");
+    }
+
+    void make_signer(const std::string& name, const std::string& subject, const std::string& ca) {
+        run_or_fail("openssl req -newkey rsa:2048 -nodes -keyout " + shell_quoted(key(name)) + " -out " +
+                    shell_quoted(folder_ / (name + ".csr")) + " -subj " + shell_quoted(subject));
+        run_or_fail("openssl x509 -req -days 2 -in " + shell_quoted(folder_ / (name + ".csr")) + " -CA " +
+                    shell_quoted(cert(ca)) + " -CAkey " + shell_quoted(key(ca)) + " -CAcreateserial -out " +
+                    shell_quoted(cert(name)) + " -extfile " + shell_quoted(folder_ / "ext.cnf") + " -extensions leaf");
+    }
+
+    std::string signed_package(const std::string& signer) {
+        const auto in = folder_ / "unsigned.msi", out = folder_ / (signer + ".msi");
+        std::ofstream(in, std::ios::binary) << minimal_msi();
+        std::filesystem::remove(out);
+        run_or_fail("osslsigncode sign -certs " + shell_quoted(cert(signer)) + " -key " + shell_quoted(key(signer)) + " -in " +
+                    shell_quoted(in) + " -out " + shell_quoted(out));
+        return read_whole_file(out).value();
+    }
+
+    std::filesystem::path cert(const std::string& name) const { return folder_ / (name + ".pem"); }
+    std::filesystem::path key(const std::string& name) const { return folder_ / (name + ".key"); }
+
+private:
+    std::filesystem::path folder_;
+};
+
+// How the host process sees its world.
+struct HostWorld {
+    std::filesystem::path home, temp, path_dir;
+    std::optional<std::filesystem::path> trusted_ca;  // shown as the system CA store
+};
+
+struct HostRun {
+    int status = -1;
+    std::vector<std::string> lines;
+};
+
+// A private mount namespace lets the host see a test CA at the system store's place without
+// changing the store itself. Empty when the machine allows no such namespace.
+std::string namespace_prefix() {
+    static const std::string prefix = [] {
+        for (std::string candidate : {"unshare --mount", "unshare --map-root-user --mount"}) {
+            if (std::system((candidate + " true >/dev/null 2>&1").c_str()) == 0) return candidate;
+        }
+        return std::string();
+    }();
+    return prefix;
+}
+
+HostRun run_host(const HostWorld& world, const std::vector<std::string>& requests) {
+    const auto in = world.home / "requests.jsonl", out = world.home / "replies.jsonl";
+    {
+        std::ofstream file(in);
+        for (const std::string& request : requests) file << request << '\n';
+    }
+    std::string command = "timeout 300 ";
+    if (world.trusted_ca) {
+        const auto store = world.home / "ca-store";
+        std::filesystem::create_directories(store);
+        std::filesystem::copy_file(*world.trusted_ca, store / "ca-certificates.crt",
+                                   std::filesystem::copy_options::overwrite_existing);
+        command += namespace_prefix() + " sh -c 'mount --bind \"$0\" /etc/ssl/certs && exec \"$@\"' " + shell_quoted(store) + " ";
+    }
+    command += "env -i HOME=" + shell_quoted(world.home) + " XDG_DATA_HOME=" + shell_quoted(world.home / "data") +
+               " XDG_CONFIG_HOME=" + shell_quoted(world.home / "config") + " TMPDIR=" + shell_quoted(world.temp) +
+               " PATH=" + shell_quoted(world.path_dir.string() + ":/usr/bin:/bin") + " " + shell_quoted(HOURLOOM_IPC_PATH) +
+               " < " + shell_quoted(in) + " > " + shell_quoted(out);
+    HostRun run;
+    int status = std::system(command.c_str());
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream file(out);
+    for (std::string line; std::getline(file, line);) run.lines.push_back(line);
+    return run;
+}
+
+std::string install_request(const std::string& url) {
+    return R"({"cmd":"install_update_msi","args":{"url":)" + ipc::json_string(url) + "}}";
+}
+
+std::string error_line(const std::string& text) { return R"({"err":)" + ipc::json_string(text) + "}"; }
+
+const std::string version_request = R"({"cmd":"get_app_version"})";
+const std::string version_reply = R"({"ok":"0.2.0"})";
+
+std::vector<std::string> entries_of(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    return names;
+}
+
+class AppUpdateTest : public ::testing::Test {
+protected:
+    AppUpdateTest() : pki(dir.path()) {
+        world.home = dir / "home";
+        world.temp = dir / "Temp Ordner";
+        world.path_dir = dir / "bin";
+        for (const auto& folder : {world.home, world.temp, world.path_dir}) std::filesystem::create_directories(folder);
+        pki.make_ca("Test Root");
+        pki.make_signer("publisher", "/C=DE/O=Hourloom/CN=" + std::string(api::update_publisher), "Test Root");
+        server.serve("/unsigned.msi", minimal_msi());
+        server.serve("/good.msi", pki.signed_package("publisher"));
+    }
+
+    // Trusting the test root needs a private mount namespace.
+    bool trust_test_root() {
+        if (namespace_prefix().empty()) return false;
+        world.trusted_ca = pki.cert("Test Root");
+        return true;
+    }
+
+    ScratchDir dir;
+    TestPki pki;
+    LoopbackHttpServer server;
+    HostWorld world;
+};
+
+TEST_F(AppUpdateTest, PackagesThatCannotBeFetchedOrAreNotTrustedAreRefusedAndTheHostGoesOn) {
+    // Right name, but the root is not in the system store.
+    pki.make_ca("Unknown Root");
+    pki.make_signer("stranger", "/CN=" + std::string(api::update_publisher), "Unknown Root");
+    server.serve("/untrusted.msi", pki.signed_package("stranger"));
+    const std::string fetch_failed(api::update_text::download_failed);
+
+    HostRun run = run_host(world, {
+        install_request(server.url("/missing.msi")),
+        install_request("http://example.com/Hourloom-latest.msi"),
+        install_request("ftp://127.0.0.1/x.msi"),
+        install_request("https://127.0.0.1:" + std::to_string(server.port()) + "/good.msi"),
+        install_request(server.url("/unsigned.msi")),
+        install_request(server.url("/untrusted.msi")),
+        version_request,
+    });
+
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 7u);
+    EXPECT_EQ(run.lines[0], error_line(fetch_failed + "HTTP-Status 404"));
+    EXPECT_EQ(run.lines[1], error_line(fetch_failed + "nur HTTPS-Adressen sind erlaubt"));
+    EXPECT_EQ(run.lines[2], error_line(fetch_failed + "nur HTTPS-Adressen sind erlaubt"));
+    EXPECT_EQ(run.lines[3].rfind(R"({"err":")" + fetch_failed, 0), 0u) << run.lines[3];  // no TLS there
+    EXPECT_EQ(run.lines[4], error_line(std::string(api::update_text::not_signed)));
+    EXPECT_EQ(run.lines[5], error_line(std::string(api::update_text::signature_invalid)));
+    EXPECT_EQ(run.lines[6], version_reply);
+    EXPECT_TRUE(entries_of(world.temp).empty());  // every downloaded file is gone again
+}
+
+TEST_F(AppUpdateTest, ATrustedSignatureOfAnotherPublisherIsRefused) {
+    if (!trust_test_root()) GTEST_SKIP() << "no private mount namespace on this machine";
+    pki.make_signer("other", "/O=Hourloom/CN=Fremde Software GmbH", "Test Root");
+    // Reads like the publisher in the printed subject, but holds no common name at all.
+    pki.make_signer("lookalike", "/O=x\\/CN=" + std::string(api::update_publisher), "Test Root");
+    server.serve("/other.msi", pki.signed_package("other"));
+    server.serve("/lookalike.msi", pki.signed_package("lookalike"));
+
+    HostRun run = run_host(world, {
+        install_request(server.url("/other.msi")),
+        install_request(server.url("/lookalike.msi")),
+        install_request(server.url("/good.msi")),  // verified, but no installer on PATH
+        version_request,
+    });
+
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 4u);
+    EXPECT_EQ(run.lines[0], error_line(std::string(api::update_text::wrong_publisher_start) +
+                                       std::string(api::update_publisher) +
+                                       std::string(api::update_text::wrong_publisher_end)));
+    EXPECT_EQ(run.lines[1], error_line(std::string(api::update_text::signature_invalid)));
+    EXPECT_EQ(run.lines[2], error_line("No such file or directory (os error 2)"));
+    EXPECT_EQ(run.lines[3], version_reply);
+    EXPECT_TRUE(entries_of(world.temp).empty());
+}
+
+TEST_F(AppUpdateTest, AVerifiedPackageGoesToTheInstallerAsOneArgumentAndTheHostEnds) {
+    if (!trust_test_root()) GTEST_SKIP() << "no private mount namespace on this machine";
+    const auto record = dir / "msiexec-arguments.txt";
+    const auto installer = world.path_dir / "msiexec";
+    std::ofstream(installer) << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > "
+                             << shell_quoted(record.string() + ".part") << " && mv " << shell_quoted(record.string() + ".part")
+                             << " " << shell_quoted(record) << "\n";
+    std::filesystem::permissions(installer, std::filesystem::perms::owner_all);
+
+    HostRun run = run_host(world, {version_request, install_request(server.url("/good.msi")), version_request});
+
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.lines, std::vector<std::string>{version_reply});  // no reply after the install
+    for (int i = 0; i < 200 && !std::filesystem::exists(record); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::ifstream file(record);
+    std::vector<std::string> arguments;
+    for (std::string line; std::getline(file, line);) arguments.push_back(line);
+    ASSERT_EQ(arguments.size(), 3u);
+    EXPECT_EQ(arguments[0], "2");
+    EXPECT_EQ(arguments[1], "/i");
+    const std::filesystem::path package = arguments[2];
+    EXPECT_EQ(package.parent_path(), world.temp);
+    EXPECT_EQ(read_whole_file(package), read_whole_file(dir / "publisher.msi"));
+}
+
+}  // namespace
+}  // namespace hourloom::testing

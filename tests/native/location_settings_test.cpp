@@ -1,0 +1,166 @@
+// settings.json: its written form, is_first_start and confirm_default_db_path.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "ipc/json_writer.hpp"
+#include "lib/settings.hpp"
+#include "test_support.hpp"
+
+namespace hourloom::testing {
+namespace {
+
+std::string read_file(const std::filesystem::path& file) { return read_whole_file(file).value_or("<missing>"); }
+
+void write_file(const std::filesystem::path& file, const std::string& bytes) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+TEST(SettingsFormatTest, WritesPrettyJsonInByteOrderWithTheJsonEscapesOnly) {
+    auto document = ipc::Json::parse(R"({
+        "zeta": [], "Zeta": {}, "ä": "ä/\"\\\b\t\n\f\r\u0001\u001f\u007f",
+        "db_path": "C:\\Daten\\zeit.sqlite3",
+        "nested": {"b": [1, -5, 1.5, 8.0, 1e100, 18446744073709551615, true, false, null], "a": {"x": {}}}
+    })");
+    EXPECT_EQ(format_settings_document(document),
+              "{\n"
+              "  \"Zeta\": {},\n"
+              "  \"db_path\": \"C:\\\\Daten\\\\zeit.sqlite3\",\n"
+              "  \"nested\": {\n"
+              "    \"a\": {\n"
+              "      \"x\": {}\n"
+              "    },\n"
+              "    \"b\": [\n"
+              "      1,\n      -5,\n      1.5,\n      8.0,\n      1e100,\n      18446744073709551615,\n"
+              "      true,\n      false,\n      null\n"
+              "    ]\n"
+              "  },\n"
+              "  \"zeta\": [],\n"
+              "  \"ä\": \"ä/\\\"\\\\\\b\\t\\n\\f\\r\\u0001\\u001f\x7f\"\n"
+              "}");
+    EXPECT_EQ(format_settings_document(ipc::Json::parse("\"x\"")), "\"x\"");
+    EXPECT_EQ(format_settings_document(ipc::Json::parse("[]")), "[]");
+}
+
+TEST(SettingsFormatTest, ReplacingTheFileKeepsNoTemporaryFileAndFollowsALink) {
+    ScratchDir dir;
+    const auto target = dir / "synced" / "settings.json";
+    write_file(target, "{}");
+    const auto link = dir / "settings.json";
+    std::filesystem::create_symlink(target, link);
+
+    ASSERT_TRUE(write_settings_file(link, ipc::Json{{"db_path", "/x"}}));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(read_file(target), "{\n  \"db_path\": \"/x\"\n}");
+    std::size_t files = 0;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir.path());
+         it != std::filesystem::recursive_directory_iterator(); ++it) {
+        ++files;
+    }
+    EXPECT_EQ(files, 3u);  // the folder "synced", its settings.json and the link
+
+    auto failed = write_settings_file(dir / "missing" / "settings.json", ipc::Json::object());
+    EXPECT_EQ(failed.error(), "No such file or directory (os error 2)");
+}
+
+class LocationSettingsTest : public CommandFixture {
+protected:
+    std::filesystem::path settings() const { return home.app_data_dir() / "settings.json"; }
+    std::filesystem::path default_db() const { return home.documents() / "Hourloom" / "hourloom.sqlite3"; }
+    ScratchHome home;
+};
+
+TEST_F(LocationSettingsTest, IsFirstStartAsksOnlyForADbPathMemberOfAnObject) {
+    EXPECT_EQ(call("is_first_start"), "true");  // no file
+    struct Case {
+        const char* content;
+        const char* expected;
+    } cases[] = {
+        {R"({"db_path": null})", "false"},
+        {R"({"db_path": 5})", "false"},
+        {R"({"db_path": ""})", "false"},
+        {R"(  {"db_path": "/x", "y": 1}  )", "false"},
+        {R"({"other": "/x"})", "true"},
+        {R"(["db_path"])", "true"},
+        {R"("db_path")", "true"},
+        {"\xEF\xBB\xBF{\"db_path\": \"/x\"}", "true"},
+        {R"({"db_path": "/x"} x)", "true"},
+        {"{\"db_path\": \"\xFF\"}", "true"},
+        {"", "true"},
+    };
+    for (const Case& c : cases) {
+        write_file(settings(), c.content);
+        EXPECT_EQ(call("is_first_start"), c.expected) << c.content;
+    }
+    std::filesystem::remove(settings());
+    std::filesystem::create_directories(settings());  // an entry that cannot be read as a file
+    EXPECT_EQ(call("is_first_start"), "true");
+}
+
+TEST_F(LocationSettingsTest, ConfirmDefaultWritesThePathCreatesTheFolderAndLeavesTheDatabase) {
+    write_file(settings(), "not json");
+    exec("INSERT INTO employees (name) VALUES ('Anna')");
+
+    EXPECT_EQ(call("confirm_default_db_path"), "null");
+    EXPECT_EQ(read_file(settings()), "{\n  \"db_path\": " + ipc::json_string(default_db().string()) + "\n}");
+    EXPECT_TRUE(std::filesystem::is_directory(default_db().parent_path()));
+    EXPECT_FALSE(std::filesystem::exists(default_db()));
+    EXPECT_EQ(state.db_path, db_file);
+    EXPECT_EQ(query_int("SELECT COUNT(*) FROM employees"), 1);
+    EXPECT_EQ(call("is_first_start"), "false");
+}
+
+TEST_F(LocationSettingsTest, ConfirmDefaultKeepsOtherMembersAndWritesNonObjectsBack) {
+    write_file(settings(), R"({"x": 1, "db_path": {"old": true}})");
+    EXPECT_EQ(call("confirm_default_db_path"), "null");
+    EXPECT_EQ(read_file(settings()),
+              "{\n  \"db_path\": " + ipc::json_string(default_db().string()) + ",\n  \"x\": 1\n}");
+
+    write_file(settings(), R"( ["a", {"b": 2.50}] )");
+    EXPECT_EQ(call("confirm_default_db_path"), "null");
+    EXPECT_EQ(read_file(settings()), "[\n  \"a\",\n  {\n    \"b\": 2.5\n  }\n]");
+    EXPECT_EQ(call("is_first_start"), "true");
+}
+
+TEST(LocationSettingsFolderTest, ConfirmDefaultWithoutDocumentsAndWithAnUncreatableFolder) {
+    {
+        ScratchHome home(/*with_documents=*/false);
+        DbState state;
+        ShellHandle app;
+        ipc::CommandContext context{&state, &app};
+        auto reply = ipc::dispatch_command(context, ipc::Request{"confirm_default_db_path"});
+        ASSERT_TRUE(reply && reply->ok) << reply->text;
+        const auto expected = home.app_data_dir() / "Hourloom" / "hourloom.sqlite3";
+        EXPECT_EQ(read_file(home.app_data_dir() / "settings.json"),
+                  "{\n  \"db_path\": " + ipc::json_string(expected.string()) + "\n}");
+        EXPECT_TRUE(std::filesystem::is_directory(expected.parent_path()));
+    }
+    {
+        ScratchDir dir;
+        write_file(dir / "blocker", "a file where a folder should be");
+        ScopedEnv home("HOME", dir.path().string());
+        ScopedEnv data("XDG_DATA_HOME", (dir / "blocker").string());
+        DbState state;
+        ShellHandle app;
+        ipc::CommandContext context{&state, &app};
+        auto reply = ipc::dispatch_command(context, ipc::Request{"confirm_default_db_path"});
+        ASSERT_TRUE(reply);
+        EXPECT_FALSE(reply->ok);
+        EXPECT_EQ(reply->text, "Not a directory (os error 20)");
+    }
+    {
+        ScratchDir dir;
+        ScopedEnv home("HOME", "");
+        ScopedEnv data("XDG_DATA_HOME", "");
+        DbState state;
+        ShellHandle app;
+        ipc::CommandContext context{&state, &app};
+        auto reply = ipc::dispatch_command(context, ipc::Request{"confirm_default_db_path"});
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->text, "unknown path");
+    }
+}
+
+}  // namespace
+}  // namespace hourloom::testing

@@ -1,0 +1,175 @@
+// The page's calls to the native side. Each change reports its failure as a notice and tells the
+// caller whether the page should empty its inputs and load again.
+import { invokeCommand } from "../../lib/bridge";
+import { alert, confirm } from "../../lib/notices";
+import {
+  clientId,
+  errorText,
+  parseRate,
+  ratePromptText,
+  toFoods,
+  toPageEmployees,
+  toPageGrades,
+  toProjects,
+  type Food,
+  type PageEmployee,
+  type PageGrade,
+  type Project,
+} from "./masterData";
+import {
+  CONFIRM_DELETE_EMPLOYEE_WITH_ENTRIES,
+  CONFIRM_DELETE_GRADE,
+  CONFIRM_DELETE_PROJECT_WITH_ENTRIES,
+  GRADE_SET_FAILED_CONSOLE,
+  INVALID_AMOUNT,
+  NEGATIVE_GRADE_RATE,
+  NEGATIVE_OVERTIME_RATE,
+  OVERTIME_SAVE_FAILED_CONSOLE,
+  PROMPT_GRADE_NAME,
+  PROMPT_GRADE_RATE,
+} from "./texts";
+
+export interface MasterLists {
+  employees: PageEmployee[];
+  projects: Project[];
+  foods: Food[];
+  grades: PageGrade[];
+}
+
+/** The four lists, fetched together; rejects when any of them fails. */
+export async function loadMasterLists(): Promise<MasterLists> {
+  const all = { args: { include_archived: true } };
+  const [employees, projects, foods, grades] = await Promise.all([
+    invokeCommand("get_employees_ex", all),
+    invokeCommand("get_projects_ex", all),
+    invokeCommand("get_foods"),
+    invokeCommand("get_grades"),
+  ]);
+  return {
+    employees: toPageEmployees(employees),
+    projects: toProjects(projects),
+    foods: toFoods(foods),
+    grades: toPageGrades(grades),
+  };
+}
+
+/** Sends a change; a rejection is shown as a notice. Resolves true when the change was accepted. */
+async function send(cmd: string, args: Record<string, unknown>, consoleLabel?: string): Promise<boolean> {
+  try {
+    await invokeCommand(cmd, args);
+    return true;
+  } catch (error) {
+    if (consoleLabel) console.error(consoleLabel, error);
+    alert(errorText(error));
+    return false;
+  }
+}
+
+export type NamedKind = "employee" | "project" | "food";
+
+const ADD_COMMANDS = {
+  employee: { cmd: "add_employee", prefix: "e" },
+  project: { cmd: "add_project", prefix: "p" },
+  food: { cmd: "add_food", prefix: "f" },
+} as const;
+
+/** Adds an employee, project or meal option under its trimmed name; blank names send nothing. */
+export async function addNamed(kind: NamedKind, input: string): Promise<boolean> {
+  const name = input.trim();
+  if (name === "") return false;
+  const { cmd, prefix } = ADD_COMMANDS[kind];
+  return send(cmd, { id: clientId(prefix), name });
+}
+
+export type ArchivableKind = "employee" | "project";
+
+export function setArchived(kind: ArchivableKind, id: string, archived: boolean): Promise<boolean> {
+  return send(kind === "employee" ? "archive_employee" : "archive_project", { id, archived });
+}
+
+const DELETE_RULES = {
+  // The unforced call refuses with a text naming the time entries; that refusal becomes a question.
+  employee: { cmd: "delete_employee_checked", marker: "Zeiteinträge", question: CONFIRM_DELETE_EMPLOYEE_WITH_ENTRIES },
+  project: { cmd: "delete_project_checked", marker: "Zeiteinträgen", question: CONFIRM_DELETE_PROJECT_WITH_ENTRIES },
+} as const;
+
+/**
+ * Deletes an archived employee or project. When it still has time entries the user is asked, and
+ * only a confirmation sends the one forced call that deletes the entries with it.
+ */
+export async function deleteArchived(kind: ArchivableKind, id: string): Promise<boolean> {
+  const { cmd, marker, question } = DELETE_RULES[kind];
+  try {
+    await invokeCommand(cmd, { id, force: false });
+    return true;
+  } catch (error) {
+    const text = errorText(error);
+    if (!text.includes(marker)) {
+      alert(text);
+      return false;
+    }
+  }
+  if (!(await confirm(question))) return false;
+  return send(cmd, { id, force: true });
+}
+
+export function setEmployeeGrade(employeeId: string, gradeId: string): Promise<boolean> {
+  return send(
+    "set_employee_grade",
+    { args: { employee_id: employeeId, grade_id: gradeId === "" ? null : gradeId } },
+    GRADE_SET_FAILED_CONSOLE,
+  );
+}
+
+/** Saves a typed overtime rate; resolves with the saved number, or null when nothing was saved. */
+export async function saveOvertimeRate(employeeId: string, pending: string): Promise<number | null> {
+  const rate = parseRate(pending);
+  if (rate < 0) {
+    alert(NEGATIVE_OVERTIME_RATE);
+    return null;
+  }
+  const saved = await send(
+    "set_employee_overtime_rate",
+    { args: { employee_id: employeeId, overtime_rate_eur_h: rate } },
+    OVERTIME_SAVE_FAILED_CONSOLE,
+  );
+  return saved ? rate : null;
+}
+
+export async function addGrade(nameInput: string, rateInput: string): Promise<boolean> {
+  const name = nameInput.trim();
+  if (name === "" || rateInput.trim() === "") return false;
+  const rate = parseRate(rateInput);
+  if (rate < 0) {
+    alert(NEGATIVE_GRADE_RATE);
+    return false;
+  }
+  return send("add_grade", { args: { name, rate_eur_h: rate } });
+}
+
+/** Asks for a new name and rate through two prompts; a cancel at either stops without change. */
+export async function editGrade(grade: PageGrade): Promise<boolean> {
+  const nameAnswer = window.prompt(PROMPT_GRADE_NAME, grade.name);
+  if (nameAnswer === null) return false;
+  const name = nameAnswer.trim();
+  if (name === "") return false;
+  const rateAnswer = window.prompt(PROMPT_GRADE_RATE, ratePromptText(grade.rate));
+  if (rateAnswer === null) return false;
+  const rate = parseRate(rateAnswer);
+  if (rate < 0) {
+    alert(INVALID_AMOUNT);
+    return false;
+  }
+  return send("update_grade", { args: { id: grade.id, name, rate_eur_h: rate } });
+}
+
+/** Deletes a pay grade after the user agreed; a grade still named by saved entries is refused. */
+export async function deleteGrade(id: string): Promise<boolean> {
+  if (!(await confirm(CONFIRM_DELETE_GRADE))) return false;
+  return send("delete_grade", { id });
+}
+
+/** Meal options go at once, without a question. */
+export function deleteFood(id: string): Promise<boolean> {
+  return send("delete_food", { id });
+}

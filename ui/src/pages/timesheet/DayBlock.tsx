@@ -1,0 +1,98 @@
+import { memo } from "react";
+import { dayLabel } from "./dates";
+import type { DayKey, NamedRecord, PageDay, PageRow } from "./timesheetModel";
+import { DAY_SUM_LABEL, NO_PROJECT_OPTION, NUMBER_PLACEHOLDER } from "./texts";
+
+export interface DayBlockProps {
+  day: DayKey;
+  date: Date;
+  dayData: PageDay;
+  dayTotal: number;
+  projects: NamedRecord[];
+  foodsWithNone: NamedRecord[];
+  rowHasWorkNoProject: (row: PageRow) => boolean;
+  projectNameById: (id: string) => string;
+  onRowChange: (day: DayKey, index: number, change: Partial<PageRow>) => void;
+  onFoodChange: (day: DayKey, foodId: string) => void;
+}
+
+const MISSING_PROJECT_MARK = { borderColor: "#e53935", outlineColor: "#e53935" };
+
+function EmptyDayCell() {
+  return <div className="ts-daycell ts-empty" aria-hidden="true" />;
+}
+
+/** One day: three rows, the day's sum and a separator. Redrawn only when its own properties change. */
+export const DayBlock = memo(function DayBlock(props: DayBlockProps) {
+  const { day, date, dayData, dayTotal, projects, foodsWithNone, onRowChange, onFoodChange } = props;
+
+  return (
+    <div className="ts-dayblock">
+      {dayData.rows.map((row, index) => (
+        <div className="ts-row" key={index}>
+          {index === 0 ? (
+            <div className="ts-daycell">
+              <div className="ts-dayname">{day}</div>
+              <div className="ts-daydate">{dayLabel(date)}</div>
+            </div>
+          ) : (
+            <EmptyDayCell />
+          )}
+          <select
+            className="ts-project"
+            value={row.projectId}
+            title={props.projectNameById(row.projectId)}
+            style={props.rowHasWorkNoProject(row) ? MISSING_PROJECT_MARK : undefined}
+            onChange={(event) => onRowChange(day, index, { projectId: event.target.value })}
+          >
+            <option value="">{NO_PROJECT_OPTION}</option>
+            {projects.map((project) => (
+              <option key={project.id} value={project.id} title={project.name}>
+                {project.name}
+              </option>
+            ))}
+          </select>
+          <input
+            type="text"
+            className="ts-num"
+            inputMode="decimal"
+            placeholder={NUMBER_PLACEHOLDER}
+            value={row.hours}
+            onChange={(event) => onRowChange(day, index, { hours: event.target.value })}
+          />
+          <input
+            type="text"
+            className="ts-num"
+            inputMode="decimal"
+            placeholder={NUMBER_PLACEHOLDER}
+            value={row.overtime}
+            onChange={(event) => onRowChange(day, index, { overtime: event.target.value })}
+          />
+          {index === 0 ? (
+            <select value={dayData.foodId} onChange={(event) => onFoodChange(day, event.target.value)}>
+              {foodsWithNone.map((food) => (
+                <option key={food.id} value={food.id}>
+                  {food.name}
+                </option>
+              ))}
+            </select>
+          ) : (
+            <div />
+          )}
+          <div />
+        </div>
+      ))}
+      <div className="ts-row ts-sumrow">
+        <EmptyDayCell />
+        <div />
+        <div />
+        <div />
+        <div className="sumlabel">{DAY_SUM_LABEL}</div>
+        <div className="right sumvalue">{dayTotal.toFixed(2)}</div>
+      </div>
+      <div className="ts-row">
+        <div className="ts-daysep" />
+      </div>
+    </div>
+  );
+});

@@ -1,0 +1,105 @@
+// Keeps unsaved input of the week from being lost by a choice, a link, an address change or unload.
+
+import { useEffect, type RefObject } from "react";
+import { confirmDialog } from "../../lib/bridge";
+import { confirm } from "../../lib/notices";
+import { LEAVE_QUESTION, LEAVE_TITLE } from "./texts";
+
+/** Whether the user may leave the week on screen; asks only when there is unsaved input. */
+export async function confirmLeave(dirty: boolean): Promise<boolean> {
+  if (!dirty) return true;
+  try {
+    return await confirmDialog(LEAVE_QUESTION, { title: LEAVE_TITLE, kind: "warning" });
+  } catch {
+    // Without the native dialog the page's own question still protects the input.
+    return confirm(LEAVE_QUESTION);
+  }
+}
+
+function inPageLink(target: EventTarget | null): string | null {
+  for (let node = target instanceof Node ? target : null; node; node = node.parentNode) {
+    if (node instanceof Element) {
+      const href = node.getAttribute("href");
+      if (href !== null && href.startsWith("#")) return href;
+    }
+  }
+  return null;
+}
+
+function ask(dirty: RefObject<boolean>, onYes: () => void): void {
+  confirmLeave(dirty.current)
+    .then((yes) => {
+      if (yes) onYes();
+    })
+    .catch((error) => console.error(error));
+}
+
+// The router also listens for address changes on the window, and the window calls its listeners in
+// the order they were added (capture or not). Only a listener added before the router's can keep a
+// change from reaching it, so one is added when this module loads, before the page is rendered,
+// and hands each change to the guard of the page on screen.
+let addressGuard: ((event: Event) => void) | null = null;
+
+function onAnyAddressChange(event: Event) {
+  addressGuard?.(event);
+}
+
+window.addEventListener("popstate", onAnyAddressChange, true);
+window.addEventListener("hashchange", onAnyAddressChange, true);
+
+/**
+ * Guards in-page links, other changes of the address after "#" and unload while `dirty` is set.
+ * Listens only while the page is mounted.
+ */
+export function useLeaveGuard(dirty: RefObject<boolean>): void {
+  useEffect(() => {
+    // The last address the guard accepted; its own changes to it are never asked about again.
+    let remembered = window.location.hash;
+
+    const go = (address: string) => {
+      remembered = address;
+      window.location.hash = address;
+    };
+
+    // Capture phase on the document: seen before the router's own link handling.
+    const onClick = (event: MouseEvent) => {
+      if (!dirty.current) return;
+      const address = inPageLink(event.target);
+      if (address === null) return;
+      event.preventDefault();
+      event.stopPropagation();
+      if (address === window.location.hash) return;
+      ask(dirty, () => go(address));
+    };
+
+    // Runs before the router's listener, which therefore never sees a change that is undone here.
+    const onAddressChange = (event: Event) => {
+      const address = window.location.hash;
+      if (address === remembered) return;
+      if (!dirty.current) {
+        remembered = address;
+        return;
+      }
+      event.stopImmediatePropagation();
+      remembered = remembered || "#/";
+      window.location.hash = remembered;
+      ask(dirty, () => go(address));
+    };
+
+    const onBeforeUnload = (event: BeforeUnloadEvent) => {
+      if (!dirty.current) return;
+      event.preventDefault();
+      // Older engines only ask when a return value is set.
+      event.returnValue = "";
+    };
+
+    document.addEventListener("click", onClick, true);
+    addressGuard = onAddressChange;
+    window.addEventListener("beforeunload", onBeforeUnload);
+    return () => {
+      document.removeEventListener("click", onClick, true);
+      if (addressGuard === onAddressChange) addressGuard = null;
+      window.removeEventListener("beforeunload", onBeforeUnload);
+    };
+  }, [dirty]);
+}
