@@ -6,6 +6,7 @@
 #include "lib/log.hpp"
 #include "lib/settings.hpp"
 #include "lib/shell_handle.hpp"
+#include "platform/path_text.hpp"
 
 namespace hourloom {
 namespace {
@@ -22,7 +23,7 @@ void create_folder(const std::filesystem::path& folder, bool is_app_data_dir) {
                     [&] { return "Konnte app_data_dir nicht anlegen: " + ec.message(); });
     } else {
         log::record(Level::warn, target_lib, [&] {
-            return "Konnte DB-Ordner nicht anlegen (" + folder.string() + "): " + ec.message();
+            return "Konnte DB-Ordner nicht anlegen (" + platform::path_to_utf8_lossy(folder) + "): " + ec.message();
         });
     }
 }
@@ -35,12 +36,14 @@ Result<std::unique_ptr<DbState>> setup_hook(const ShellHandle& app) {
     create_folder(*app_data_dir, true);
 
     std::filesystem::path db_path = default_db_path(app, *app_data_dir);
-    if (auto configured = read_db_path_setting(settings_path(*app_data_dir))) db_path = *configured;
+    if (auto configured = read_db_path_setting(settings_path(*app_data_dir))) {
+        db_path = platform::path_from_utf8(*configured);
+    }
 
     if (db_path.has_parent_path()) create_folder(db_path.parent_path(), false);
 
     auto state = std::make_unique<DbState>();
-    auto opened = db::open_db(db_path.string());
+    auto opened = db::open_db(platform::path_for_sqlite(db_path));
     if (opened) {
         state->conn = std::move(opened).value();
     } else {
@@ -66,9 +69,9 @@ Result<std::unique_ptr<DbState>> setup_hook(const ShellHandle& app) {
     state->db_path = db_path;
     if (state->using_fallback) {
         log::record(Level::info, target_lib,
-                    [&] { return "DB-Fallback aktiv. Zuletzt gesetzter Pfad war: " + db_path.string(); });
+                    [&] { return "DB-Fallback aktiv. Zuletzt gesetzter Pfad war: " + platform::path_to_utf8_lossy(db_path); });
     } else {
-        log::record(Level::info, target_lib, [&] { return "DB geöffnet: " + db_path.string(); });
+        log::record(Level::info, target_lib, [&] { return "DB geöffnet: " + platform::path_to_utf8_lossy(db_path); });
     }
     return state;
 }
