@@ -117,7 +117,9 @@ int main(int argc, char** argv) {
                     std::cerr << "hourloom-embed-assets: cannot read " << entry.path() << '\n';
                     return 1;
                 }
-                inputs.push_back({"/" + entry.path().lexically_relative(folder).generic_string(), *bytes});
+                std::string path = "/";
+                path += entry.path().lexically_relative(folder).generic_string();
+                inputs.push_back({std::move(path), std::move(*bytes)});
             }
         }
         // The table is searched by path in byte order.
