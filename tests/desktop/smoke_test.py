@@ -206,8 +206,13 @@ def run(args):
         if settings.exists():
             raise Failure("settings.json exists before the dialog was answered")
 
-        xdotool(env, "mousemove", "--window", window, str(button[0]), str(button[1]))
-        xdotool(env, "click", "1")
+        # Answer the dialog with the keyboard as a user would: from the page, Shift+Tab reaches
+        # the dialog's last button ("Anderen Speicherort wählen …"), once more its primary
+        # button ("Standardpfad bestätigen"), and Return presses it.
+        xdotool(env, "windowfocus", "--sync", window)
+        for key in ("shift+Tab", "shift+Tab", "Return"):
+            xdotool(env, "key", "--window", window, "--delay", "150", key)
+            time.sleep(0.3)
         wait_for("settings.json written by confirm_default_db_path", 20, settings.exists)
         timings["settings.json written"] = time.monotonic() - started
         written = json.loads(settings.read_text(encoding="utf-8"))
