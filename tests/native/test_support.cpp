@@ -51,6 +51,22 @@ std::filesystem::path ScratchHome::app_data_dir() const {
     return dir_.path() / "data" / "com.user.hourloom";
 }
 
+std::vector<std::string> run_ipc(const ScratchDir& dir, const std::vector<std::string>& requests) {
+    const auto in = dir / "requests.jsonl";
+    const auto out = dir / "replies.jsonl";
+    {
+        std::ofstream file(in);
+        for (const std::string& request : requests) file << request << '\n';
+    }
+    const std::string command = std::string("\"") + HOURLOOM_IPC_PATH + "\" < \"" + in.string() + "\" > \"" +
+                                out.string() + "\"";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::vector<std::string> lines;
+    std::ifstream file(out);
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    return lines;
+}
+
 CommandFixture::CommandFixture() : db_file(dir / "test.sqlite3") {
     auto conn = db::open_db(db_file.string());
     if (!conn) throw std::runtime_error(conn.error());

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,9 @@ private:
     ScratchDir dir_;
     ScopedEnv home_, data_, config_;
 };
+
+// Feeds the request lines to a real hourloom-ipc (environment as it is) and gives its reply lines.
+std::vector<std::string> run_ipc(const ScratchDir& dir, const std::vector<std::string>& requests);
 
 // A state on a fresh SQLite file with both schemas, and dispatch through the real table.
 class CommandFixture : public ::testing::Test {

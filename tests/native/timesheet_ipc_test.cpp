@@ -10,21 +10,6 @@
 namespace hourloom::testing {
 namespace {
 
-std::vector<std::string> run_ipc(const ScratchDir& dir, const std::vector<std::string>& requests) {
-    const auto in = dir / "requests.jsonl";
-    const auto out = dir / "replies.jsonl";
-    {
-        std::ofstream file(in);
-        for (const std::string& request : requests) file << request << '\n';
-    }
-    const std::string command = std::string("\"") + HOURLOOM_IPC_PATH + "\" < \"" + in.string() + "\" > \"" +
-                                out.string() + "\"";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    std::vector<std::string> lines;
-    std::ifstream file(out);
-    for (std::string line; std::getline(file, line);) lines.push_back(line);
-    return lines;
-}
 
 TEST(TimesheetIpcTest, SaveLoadListsAndReportsThroughTheCommandHost) {
     ScratchHome home;
