@@ -2,6 +2,7 @@ import { useCallback, useEffect, useId, useMemo, useRef, useState } from "react"
 import { messageDialog } from "../../lib/bridge";
 import { DayBlock } from "./DayBlock";
 import { Spinner } from "./Spinner";
+import { WeekField } from "./WeekField";
 import { currentIsoWeek, dayLabel, isoDate, weekDates } from "./dates";
 import { confirmLeave, useLeaveGuard } from "./leaveGuard";
 import { fetchMasterLists, fetchWeek, loadErrorText, saveErrorText, sendWeek } from "./timesheetCommands";
@@ -210,12 +211,7 @@ export function TimesheetPage() {
         <div className="ts-head-line">
           <div className="field">
             <label htmlFor={weekFieldId}>{T.WEEK_LABEL}</label>
-            <input
-              id={weekFieldId}
-              type="week"
-              value={week}
-              onChange={(event) => chooseWeek(event.target.value)}
-            />
+            <WeekField id={weekFieldId} value={week} onChange={chooseWeek} />
           </div>
           <div className="grow" />
           <button type="button" className="btn-primary" onClick={fillWeek}>

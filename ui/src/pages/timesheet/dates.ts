@@ -22,6 +22,11 @@ function mondayIndex(date: Date): number {
   return (date.getUTCDay() + 6) % 7;
 }
 
+/** True for a whole week text such as "2025-W02", the form the week field's value takes. */
+export function isWeekText(text: string): boolean {
+  return WEEK_TEXT.test(text);
+}
+
 function addDays(date: Date, days: number): Date {
   return new Date(date.getTime() + days * DAY_MS);
 }

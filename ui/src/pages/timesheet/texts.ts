@@ -4,6 +4,7 @@ export const NO_EMPLOYEE_OPTION = "-- bitte wählen --";
 export const NO_PROJECT_OPTION = "— Projekt —";
 export const NO_FOOD_OPTION = "— kein Essen —";
 export const WEEK_LABEL = "Kalenderwoche";
+export const WEEK_PLACEHOLDER = "JJJJ-Www";
 export const FILL_WEEK = "Woche füllen";
 export const LOADING_WEEK = "Woche wird geladen…";
 export const MISSING_PROJECT_HINT =

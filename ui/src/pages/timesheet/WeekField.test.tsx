@@ -1,0 +1,105 @@
+import { fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import { TimesheetPage } from "./TimesheetPage";
+import { chooseEmployeeAndLoad, installTimesheetBridge, listsLoaded, row, type, weekField } from "./timesheetFixture";
+import { weekInputSupported } from "./weekInput";
+
+// Widths of an unstyled input with a value, as the two engines lay them out.
+const CHROMIUM = { week: 142, text: 171 };
+const WEBKITGTK = { week: 2, text: 185 };
+
+/** Lays inputs out with the given widths per type; jsdom itself gives every box zero width. */
+function layOutInputs(widths: Record<string, number>) {
+  vi.spyOn(Element.prototype, "getBoundingClientRect").mockImplementation(function (this: Element) {
+    const width = this instanceof HTMLInputElement ? (widths[this.type] ?? 0) : 0;
+    return { x: 0, y: 0, top: 0, left: 0, right: width, bottom: 0, width, height: 0, toJSON: () => ({}) };
+  });
+}
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ["Date"] });
+  vi.setSystemTime(new Date("2025-01-08T10:00:00Z")); // Wednesday of 2025-W02
+  vi.spyOn(console, "error").mockImplementation(() => {});
+});
+afterEach(() => {
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+  delete window.__HOURLOOM__;
+});
+
+describe("weekInputSupported", () => {
+  test.each([
+    ["Chromium's week fields", CHROMIUM, true],
+    ["WebKitGTK's empty week box", WEBKITGTK, false],
+  ])("%s", (_, widths, supported) => {
+    layOutInputs(widths);
+    expect(weekInputSupported()).toBe(supported);
+    expect(document.body.querySelectorAll("input")).toHaveLength(0);
+  });
+
+  test("without layout the type decides: kept as week, or read back as text", () => {
+    expect(weekInputSupported()).toBe(true);
+    vi.spyOn(HTMLInputElement.prototype, "type", "get").mockReturnValue("text");
+    expect(weekInputSupported()).toBe(false);
+  });
+});
+
+describe("the week field", () => {
+  test("is the week picker where the engine edits weeks", async () => {
+    layOutInputs(CHROMIUM);
+    installTimesheetBridge();
+    render(<TimesheetPage />);
+    await listsLoaded();
+    expect(weekField()).toHaveAttribute("type", "week");
+    expect(weekField()).toHaveValue("2025-W02");
+  });
+
+  test("elsewhere is a text field: whole week texts choose the week, unfinished text stays in the field", async () => {
+    layOutInputs(WEBKITGTK);
+    const bridge = installTimesheetBridge();
+    render(<TimesheetPage />);
+    await listsLoaded();
+    await chooseEmployeeAndLoad("1");
+    expect(weekField()).toHaveAttribute("type", "text");
+    expect(weekField()).toHaveAttribute("placeholder", "JJJJ-Www");
+    expect(weekField()).toHaveValue("2025-W02");
+    expect(screen.getByText("06.01.")).toBeInTheDocument();
+
+    type(weekField(), "2025-W0");
+    expect(weekField()).toHaveValue("2025-W0");
+    type(weekField(), "2025-W01");
+    await waitFor(() => expect(bridge.argsOf("get_timesheet")).toHaveLength(2));
+    expect(bridge.argsOf("get_timesheet")[1]).toEqual({
+      args: { employee_id: "1", dates: ["2024-12-30", "2024-12-31", "2025-01-01", "2025-01-02", "2025-01-03", "2025-01-04"] },
+    });
+    expect(weekField()).toHaveValue("2025-W01");
+    expect(screen.getByText("30.12.")).toBeInTheDocument();
+
+    // Leaving the field with unfinished text shows the week on screen again.
+    type(weekField(), "2025-W1");
+    fireEvent.blur(weekField());
+    expect(weekField()).toHaveValue("2025-W01");
+
+    // An emptied field is passed on as a week picker passes it: week 1 of the current year.
+    type(weekField(), "2025-W03");
+    await waitFor(() => expect(bridge.argsOf("get_timesheet")).toHaveLength(3));
+    type(weekField(), "");
+    await waitFor(() => expect(bridge.argsOf("get_timesheet")).toHaveLength(4));
+    expect(weekField()).toHaveValue("");
+    expect(screen.getByText("30.12.")).toBeInTheDocument();
+  });
+
+  test("a declined change of week in the text field shows the current week again", async () => {
+    layOutInputs(WEBKITGTK);
+    const bridge = installTimesheetBridge({ "dialog|confirm": () => false });
+    render(<TimesheetPage />);
+    await listsLoaded();
+    await chooseEmployeeAndLoad("1");
+    type(row("Mo", 0).hours, "5");
+    type(weekField(), "2025-W07");
+    await waitFor(() => expect(bridge.names()).toContain("dialog|confirm"));
+    await waitFor(() => expect(weekField()).toHaveValue("2025-W02"));
+    expect(row("Mo", 0).hours).toHaveValue("5");
+    expect(bridge.argsOf("get_timesheet")).toHaveLength(1);
+  });
+});
