@@ -6,56 +6,72 @@
 
 namespace hourloom::ipc {
 
-std::string format_json_number(double value) {
-    if (!std::isfinite(value)) return "null";
-    std::string out = std::signbit(value) ? "-" : "";
-    double magnitude = std::fabs(value);
-    if (magnitude == 0.0) return out + "0.0";
+void append_json_number(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    if (std::signbit(value)) out += '-';
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0.0) {
+        out += "0.0";
+        return;
+    }
 
     // Shortest digits in scientific form: d[.ddd]e±x.
-    char buffer[64];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                   std::chars_format::scientific);
-    std::string sci(buffer, end);
-    std::size_t e = sci.find('e');
-    std::string digits;
-    for (std::size_t i = 0; i < e; ++i) {
-        if (sci[i] != '.') digits += sci[i];
+    char sci[32];
+    char* end = std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific).ptr;
+    char digits[20];
+    int k = 0;
+    const char* p = sci;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p != '.') digits[k++] = *p;
     }
-    const int exponent = std::atoi(sci.c_str() + e + 1);
-    const int k = static_cast<int>(digits.size());
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
     const int n = exponent + 1;  // value = 0.D x 10^n
+    const std::string_view d(digits, static_cast<std::size_t>(k));
 
     if (k <= n && n <= 16) {
-        out += digits;
+        out += d;
         out.append(static_cast<std::size_t>(n - k), '0');
         out += ".0";
     } else if (0 < n && n <= 16) {
-        out += digits.substr(0, static_cast<std::size_t>(n));
+        out += d.substr(0, static_cast<std::size_t>(n));
         out += '.';
-        out += digits.substr(static_cast<std::size_t>(n));
+        out += d.substr(static_cast<std::size_t>(n));
     } else if (-5 < n && n <= 0) {
         out += "0.";
         out.append(static_cast<std::size_t>(-n), '0');
-        out += digits;
+        out += d;
     } else {
-        out += digits[0];
+        out += d[0];
         if (k > 1) {
             out += '.';
-            out += digits.substr(1);
+            out += d.substr(1);
         }
         out += 'e';
-        out += std::to_string(n - 1);
+        char exp[8];
+        out.append(exp, std::to_chars(exp, exp + sizeof exp, n - 1).ptr);
     }
+}
+
+std::string format_json_number(double value) {
+    std::string out;
+    append_json_number(out, value);
     return out;
 }
 
 void append_json_string(std::string& out, std::string_view text) {
     static constexpr char hex[] = "0123456789abcdef";
     out += '"';
-    for (char c : text) {
-        unsigned char u = static_cast<unsigned char>(c);
-        switch (c) {
+    std::size_t run = 0;  // start of the bytes that need no escape
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char u = static_cast<unsigned char>(text[i]);
+        if (u >= 0x20 && u != '"' && u != '\\') continue;
+        out.append(text.data() + run, i - run);
+        run = i + 1;
+        switch (u) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
             case '\b': out += "\\b"; break;
@@ -64,15 +80,12 @@ void append_json_string(std::string& out, std::string_view text) {
             case '\f': out += "\\f"; break;
             case '\r': out += "\\r"; break;
             default:
-                if (u < 0x20) {
-                    out += "\\u00";
-                    out += hex[u >> 4];
-                    out += hex[u & 0xF];
-                } else {
-                    out += c;
-                }
+                out += "\\u00";
+                out += hex[u >> 4];
+                out += hex[u & 0xF];
         }
     }
+    out.append(text.data() + run, text.size() - run);
     out += '"';
 }
 
@@ -139,13 +152,14 @@ JsonWriter& JsonWriter::optional_string(const std::optional<std::string>& text) 
 
 JsonWriter& JsonWriter::number(double value) {
     before_value();
-    out_ += format_json_number(value);
+    append_json_number(out_, value);
     return *this;
 }
 
 JsonWriter& JsonWriter::integer(std::int64_t value) {
     before_value();
-    out_ += std::to_string(value);
+    char digits[24];
+    out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
     return *this;
 }
 

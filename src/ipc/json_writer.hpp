@@ -10,6 +10,7 @@ namespace hourloom::ipc {
 
 // A finite double from its shortest round-trip digits (8 -> 8.0, 1e16, 1.5e-6); non-finite -> null.
 std::string format_json_number(double value);
+void append_json_number(std::string& out, double value);
 // The text as a JSON string literal.
 std::string json_string(std::string_view text);
 void append_json_string(std::string& out, std::string_view text);
@@ -37,6 +38,7 @@ public:
         return write(value);
     }
 
+    void reserve(std::size_t bytes) { out_.reserve(bytes); }
     const std::string& text() const { return out_; }
     std::string take() { return std::move(out_); }
 
@@ -60,6 +62,8 @@ private:
 template <class List, class ElementWriter>
 std::string list_to_json(const List& list, ElementWriter write_element) {
     JsonWriter writer;
+    // One allocation up front instead of repeated growth of a large reply.
+    writer.reserve(2 + list.size() * 96);
     writer.begin_array();
     for (const auto& element : list) write_element(writer, element);
     writer.end_array();
