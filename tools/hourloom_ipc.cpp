@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "assets/asset_lookup.hpp"
 #include "bridge/base64.hpp"
@@ -48,7 +49,7 @@ std::string handle_line(hourloom::ipc::CommandContext& context, const std::strin
         if (!decoded) return error_line("invalid request: \"bytes\" is not base64");
         request.body = std::move(*decoded);
     } else if (auto args = message.find("args"); args != message.end()) {
-        request.body = *args;
+        request.body = std::move(*args);  // a copy would recurse once per nesting level
     }
 
     auto reply = hourloom::ipc::dispatch_command(context, request);

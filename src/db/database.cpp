@@ -110,8 +110,9 @@ Status bind_parameter(Statement& stmt, int position, const Value& value) {
             if constexpr (std::is_same_v<T, Null>) {
                 return sqlite3_bind_null(s, position);
             } else if constexpr (std::is_same_v<T, std::string_view>) {
-                return sqlite3_bind_text64(s, position, v.data(), v.size(), SQLITE_TRANSIENT,
-                                           SQLITE_UTF8);
+                // SQLite binds a null pointer as NULL; an empty view may have one.
+                return sqlite3_bind_text64(s, position, v.data() ? v.data() : "", v.size(),
+                                           SQLITE_TRANSIENT, SQLITE_UTF8);
             } else if constexpr (std::is_same_v<T, std::int64_t>) {
                 return sqlite3_bind_int64(s, position, v);
             } else {

@@ -12,6 +12,8 @@ namespace {
 
 using nlohmann::json;
 
+constexpr int max_settings_depth = 128;  // nesting levels of arrays and objects
+
 void append_indent(std::string& out, int level) { out.append(static_cast<std::size_t>(level) * 2, ' '); }
 
 void append_value(std::string& out, const json& value, int level) {
@@ -100,8 +102,17 @@ std::optional<json> read_settings_document(const std::filesystem::path& settings
     if (!text) return std::nullopt;
     // The JSON parser would skip a byte-order mark; such a file does not count as JSON here.
     if (text->rfind("\xEF\xBB\xBF", 0) == 0) return std::nullopt;
-    json document = json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (document.is_discarded()) return std::nullopt;
+    // Nesting deeper than any settings file needs counts as not JSON: writing such a document
+    // back recurses once per level and would overflow the stack.
+    bool too_deep = false;
+    auto watch_depth = [&](int depth, json::parse_event_t event, json&) {
+        // `depth` counts the containers around the one that starts here.
+        const bool starts = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+        if (starts && depth >= max_settings_depth) too_deep = true;
+        return true;
+    };
+    json document = json::parse(*text, watch_depth, /*allow_exceptions=*/false);
+    if (document.is_discarded() || too_deep) return std::nullopt;
     return document;
 }
 

@@ -17,7 +17,8 @@ inline constexpr const char* settings_file_name = "settings.json";
 std::filesystem::path settings_path(const std::filesystem::path& app_data_dir);
 
 // The settings file as exactly one JSON value (white space around it allowed); nothing for a
-// missing or unreadable file, invalid UTF-8, a byte-order mark or anything that is not JSON.
+// missing or unreadable file, invalid UTF-8, a byte-order mark, anything that is not JSON, or a
+// value nested more than 128 levels deep.
 std::optional<nlohmann::json> read_settings_document(const std::filesystem::path& settings_file);
 
 // The "db_path" string of a usable settings file; nothing for a missing, unreadable, non-JSON

@@ -33,6 +33,8 @@ TEST_F(DatabaseLayer, ParameterCountIsCheckedBeforeTheStatementRuns) {
               "Wrong number of parameters passed to query. Got 4, needed 3");
     EXPECT_EQ(query_integer_with_params(conn, "SELECT COUNT(*) FROM t"), 2);
     EXPECT_EQ(execute_statement(conn, sql, {text("a"), real(1.5), Value(Null{})}), 1);
+    // An empty text is TEXT, also when its view points nowhere.
+    EXPECT_EQ(query_integer_with_params(conn, "SELECT typeof(?1) = 'text'", {text(std::string_view())}), 1);
 }
 
 TEST_F(DatabaseLayer, ExecuteAndQueryTexts) {

@@ -55,5 +55,20 @@ TEST(LocationIpcTest, FromTheFallbackToAChosenFileAndBack) {
               "{\n  \"db_path\": " + ipc::json_string(chosen.string()) + ",\n  \"x\": 1\n}");
 }
 
+TEST(LocationIpcTest, DeeplyNestedArgumentsAreAnsweredLikeAnyOther) {
+    ScratchHome home;
+    ScratchDir dir;
+    const std::string deep = std::string(300000, '[') + std::string(300000, ']');
+    const auto replies = run_ipc(dir, {
+        R"({"cmd":"greet","args":{"name":"Welt","extra":)" + deep + "}}",
+        R"({"cmd":"set_db_path","args":{"args":{"new_path":)" + deep + "}}}",
+    });
+    const std::vector<std::string> expected = {
+        R"({"ok":"Hallo, Welt!"})",
+        R"({"err":"invalid args `args` for command `set_db_path`: invalid type: sequence, expected a string"})",
+    };
+    EXPECT_EQ(replies, expected);
+}
+
 }  // namespace
 }  // namespace hourloom::testing

@@ -123,6 +123,23 @@ TEST_F(LocationSettingsTest, ConfirmDefaultKeepsOtherMembersAndWritesNonObjectsB
     EXPECT_EQ(call("is_first_start"), "true");
 }
 
+TEST_F(LocationSettingsTest, ADocumentNestedBeyondReasonCountsAsNotJson) {
+    auto nested = [](int levels) {  // an object around levels - 1 arrays
+        return "{\"db_path\": \"/old\", \"x\": " + std::string(levels - 1, '[') + std::string(levels - 1, ']') + "}";
+    };
+    write_file(settings(), nested(128));
+    EXPECT_EQ(read_db_path_setting(settings()), "/old");
+    EXPECT_EQ(call("confirm_default_db_path"), "null");
+    EXPECT_NE(read_file(settings()).find("\"x\": [\n"), std::string::npos);
+
+    write_file(settings(), nested(129));
+    EXPECT_EQ(read_db_path_setting(settings()), std::nullopt);
+    write_file(settings(), nested(200000));  // writing it back used to overflow the stack
+    EXPECT_EQ(call("is_first_start"), "true");
+    EXPECT_EQ(call("confirm_default_db_path"), "null");
+    EXPECT_EQ(read_file(settings()), "{\n  \"db_path\": " + ipc::json_string(default_db().string()) + "\n}");
+}
+
 TEST(LocationSettingsFolderTest, ConfirmDefaultWithoutDocumentsAndWithAnUncreatableFolder) {
     {
         ScratchHome home(/*with_documents=*/false);
