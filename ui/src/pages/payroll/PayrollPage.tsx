@@ -1,5 +1,6 @@
 import { useEffect, useId, useRef, useState, type CSSProperties, type ReactNode } from "react";
-import { invokeCommand, saveDialog, saveTextFile } from "../../lib/bridge";
+import { invokeCommand } from "../../lib/bridge";
+import { exportCsvFile } from "../../lib/csvExport";
 import { formatDecimal, formatEuro } from "../../lib/format";
 import { alert } from "../../lib/notices";
 import { list } from "../../lib/replyValues";
@@ -65,23 +66,10 @@ export function PayrollPage() {
     void load(initialRange);
   }, [initialRange]);
 
-  async function exportCsv() {
-    const text = payrollCsv(rows, totals, period);
-    try {
-      const path = await saveDialog({
-        title: "Lohnkosten CSV exportieren …",
-        defaultPath: "lohnkosten.csv",
-        filters: [{ name: "CSV", extensions: ["csv"] }],
-      });
-      if (!path) return;
-      await saveTextFile(path, text);
-      alert(`CSV exportiert:\n${path}`);
-    } catch (error) {
-      // A payroll file the user believes written but that is not must not go unnoticed.
-      console.error("CSV-Export fehlgeschlagen:", error);
-      alert(`CSV-Export fehlgeschlagen:\n${String(error)}`);
-    }
+  function exportCsv() {
+    void exportCsvFile("Lohnkosten CSV exportieren …", "lohnkosten.csv", payrollCsv(rows, totals, period));
   }
+
 
   function print() {
     if (!openPrintWindow(printDocument(rows, totals, period))) alert(POPUP_BLOCKED);

@@ -1,5 +1,6 @@
 import { useEffect, useId, useMemo, useRef, useState } from "react";
-import { invokeCommand, saveDialog, saveTextFile } from "../../lib/bridge";
+import { invokeCommand } from "../../lib/bridge";
+import { exportCsvFile } from "../../lib/csvExport";
 import { formatDecimal } from "../../lib/format";
 import { alert } from "../../lib/notices";
 import { list } from "../../lib/replyValues";
@@ -69,23 +70,10 @@ export function ReportsPage() {
     }
   }
 
-  async function exportCsv() {
-    const text = reportCsv(view.groups, view.totals);
-    try {
-      const path = await saveDialog({
-        title: "CSV exportieren …",
-        defaultPath: "report.csv",
-        filters: [{ name: "CSV", extensions: ["csv"] }],
-      });
-      if (!path) return;
-      await saveTextFile(path, text);
-      alert(`CSV exportiert:\n${path}`);
-    } catch (error) {
-      // The user must not believe a file was written when it was not.
-      console.error("CSV-Export fehlgeschlagen:", error);
-      alert(`CSV-Export fehlgeschlagen:\n${String(error)}`);
-    }
+  function exportCsv() {
+    void exportCsvFile("CSV exportieren …", "report.csv", reportCsv(view.groups, view.totals));
   }
+
 
   return (
     <section className="content content-wide">
