@@ -158,3 +158,26 @@ test("unloading is cancelled only while there is unsaved input", async () => {
   type(row("Mo", 0).hours, "5");
   expect(unload()).toBe(true);
 });
+
+test("the window's close request is asked about only while there is unsaved input", async () => {
+  const { bridge, reply } = questionBridge();
+  const view = renderWithRouter();
+  await listsLoaded();
+  const mayClose = () => window.__HOURLOOM_MAY_CLOSE__!();
+  await expect(mayClose()).resolves.toBe(true);
+  expect(bridge.questions).toEqual([]);
+
+  type(row("Mo", 0).hours, "5");
+  const declined = mayClose();
+  await waitFor(() => expect(bridge.questions).toHaveLength(1));
+  expect(bridge.questions[0]).toMatchObject({
+    message: "Du hast ungespeicherte Änderungen. Seite wirklich verlassen?",
+    title: "Änderungen verwerfen?",
+  });
+  await reply(false);
+  await expect(declined).resolves.toBe(false);
+  expect(row("Mo", 0).hours).toHaveValue("5");
+
+  view.unmount();
+  expect(window.__HOURLOOM_MAY_CLOSE__).toBeUndefined();
+});

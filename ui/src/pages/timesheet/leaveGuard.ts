@@ -40,6 +40,13 @@ function ask(dirty: RefObject<boolean>, onYes: () => void): void {
 // and hands each change to the guard of the page on screen.
 let addressGuard: ((event: Event) => void) | null = null;
 
+declare global {
+  interface Window {
+    /** Asked by the desktop window before it closes: whether it may close. */
+    __HOURLOOM_MAY_CLOSE__?: () => Promise<boolean>;
+  }
+}
+
 function onAnyAddressChange(event: Event) {
   addressGuard?.(event);
 }
@@ -93,13 +100,18 @@ export function useLeaveGuard(dirty: RefObject<boolean>): void {
       event.returnValue = "";
     };
 
+    // Closing the window ends the page without an unload question, so the window asks here first.
+    const mayClose = () => confirmLeave(dirty.current);
+
     document.addEventListener("click", onClick, true);
     addressGuard = onAddressChange;
     window.addEventListener("beforeunload", onBeforeUnload);
+    window.__HOURLOOM_MAY_CLOSE__ = mayClose;
     return () => {
       document.removeEventListener("click", onClick, true);
       if (addressGuard === onAddressChange) addressGuard = null;
       window.removeEventListener("beforeunload", onBeforeUnload);
+      if (window.__HOURLOOM_MAY_CLOSE__ === mayClose) delete window.__HOURLOOM_MAY_CLOSE__;
     };
   }, [dirty]);
 }
