@@ -1,5 +1,6 @@
 import { memo } from "react";
 import { dayLabel } from "./dates";
+import { isUnreadableDecimal } from "./parseDecimal";
 import type { DayKey, NamedRecord, PageDay, PageRow } from "./timesheetModel";
 import { DAY_SUM_LABEL, NO_PROJECT_OPTION, NUMBER_PLACEHOLDER } from "./texts";
 
@@ -17,6 +18,14 @@ export interface DayBlockProps {
 }
 
 const MISSING_PROJECT_MARK = { borderColor: "#e53935", outlineColor: "#e53935" };
+// A number field whose text is not a number is marked like a row without a project.
+const INVALID_NUMBER_MARK = MISSING_PROJECT_MARK;
+
+function numberFieldMark(text: string) {
+  return isUnreadableDecimal(text)
+    ? { style: INVALID_NUMBER_MARK, "aria-invalid": true as const }
+    : { style: undefined, "aria-invalid": undefined };
+}
 
 function EmptyDayCell() {
   return <div className="ts-daycell ts-empty" aria-hidden="true" />;
@@ -58,6 +67,7 @@ export const DayBlock = memo(function DayBlock(props: DayBlockProps) {
             inputMode="decimal"
             placeholder={NUMBER_PLACEHOLDER}
             value={row.hours}
+            {...numberFieldMark(row.hours)}
             onChange={(event) => onRowChange(day, index, { hours: event.target.value })}
           />
           <input
@@ -66,6 +76,7 @@ export const DayBlock = memo(function DayBlock(props: DayBlockProps) {
             inputMode="decimal"
             placeholder={NUMBER_PLACEHOLDER}
             value={row.overtime}
+            {...numberFieldMark(row.overtime)}
             onChange={(event) => onRowChange(day, index, { overtime: event.target.value })}
           />
           {index === 0 ? (

@@ -216,6 +216,50 @@ describe("entering and saving", () => {
     expect(bridge.names()).not.toContain("save_timesheet");
   });
 
+  test("time that is not a number is marked and refused, in the native side's row form", async () => {
+    const bridge = installTimesheetBridge();
+    render(<TimesheetPage />);
+    await listsLoaded();
+    await chooseEmployeeAndLoad("1");
+    type(row("Mo", 0).project, "10");
+    type(row("Mo", 0).hours, "8");
+    type(row("Di", 0).project, "10");
+    type(row("Di", 0).hours, "7,5");
+    type(row("Di", 0).overtime, "1h");
+    type(row("Sa", 0).project, "11");
+    type(row("Sa", 0).hours, "7:30");
+    // Blank text is no time, not a wrong number.
+    type(row("Sa", 1).hours, "  ");
+
+    expect(row("Di", 0).overtime).toHaveStyle({ borderColor: "#e53935" });
+    expect(row("Di", 0).overtime).toHaveAttribute("aria-invalid", "true");
+    expect(row("Di", 0).hours).not.toHaveAttribute("aria-invalid");
+    expect(row("Sa", 0).hours).toHaveStyle({ borderColor: "#e53935" });
+    expect(row("Sa", 1).hours).not.toHaveAttribute("aria-invalid");
+    // The row has a project, so it is no missing-project row.
+    expect(row("Sa", 0).project).not.toHaveStyle({ borderColor: "#e53935" });
+
+    saveButton().click();
+    await waitFor(() => expect(bridge.messages).toHaveLength(1));
+    expect(bridge.messages[0]).toEqual({
+      message: "Am 2025-01-07 (Zeile 1): „1h“ ist keine gültige Zahl.",
+      title: "Ungültige Eingabe",
+      kind: "warning",
+    });
+    expect(bridge.names()).not.toContain("save_timesheet");
+    expect(saveButton()).toHaveTextContent("Speichern");
+
+    type(row("Di", 0).overtime, "1");
+    saveButton().click();
+    await waitFor(() => expect(bridge.messages).toHaveLength(2));
+    expect(bridge.messages[1].message).toBe("Am 2025-01-11 (Zeile 1): „7:30“ ist keine gültige Zahl.");
+    expect(row("Sa", 0).hours).toHaveValue("7:30");
+
+    type(row("Sa", 0).hours, "7,5");
+    saveButton().click();
+    await waitFor(() => expect(bridge.argsOf("save_timesheet")).toHaveLength(1));
+  });
+
   test("a project no longer in the list keeps its id: not marked, saved unchanged", async () => {
     const bridge = installTimesheetBridge({ get_timesheet: () => storedWeek(4, "77") });
     render(<TimesheetPage />);

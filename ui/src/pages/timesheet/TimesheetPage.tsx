@@ -13,6 +13,7 @@ import {
   emptyWeek,
   filledFromMonday,
   firstRowMissingProject,
+  firstUnreadableNumber,
   rowHasWorkNoProject,
   weekFromReply,
   withFoodChange,
@@ -162,6 +163,14 @@ export function TimesheetPage() {
   const saveWeek = async () => {
     if (!employee) {
       messageDialog(T.CHOOSE_EMPLOYEE, { title: T.CHOOSE_EMPLOYEE_TITLE, kind: "warning" }).catch(logFailure);
+      return;
+    }
+    // Text that is not a number would be sent as 0 and the row dropped without a word.
+    const unreadable = firstUnreadableNumber(weekRows);
+    if (unreadable) {
+      const date = isoDate(dates[dayKeys.indexOf(unreadable.day)]);
+      const text = T.invalidNumberText(date, unreadable.rowNumber, unreadable.text);
+      messageDialog(text, { title: T.INVALID_NUMBER_TITLE, kind: "warning" }).catch(logFailure);
       return;
     }
     const missing = firstRowMissingProject(weekRows);

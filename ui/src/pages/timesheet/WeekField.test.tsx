@@ -79,14 +79,41 @@ describe("the week field", () => {
     type(weekField(), "2025-W1");
     fireEvent.blur(weekField());
     expect(weekField()).toHaveValue("2025-W01");
+    expect(bridge.argsOf("get_timesheet")).toHaveLength(2);
+  });
 
-    // An emptied field is passed on as a week picker passes it: week 1 of the current year.
-    type(weekField(), "2025-W03");
-    await waitFor(() => expect(bridge.argsOf("get_timesheet")).toHaveLength(3));
+  test("in the text field only a week the year has is chosen; clearing it asks nothing and loads nothing", async () => {
+    layOutInputs(WEBKITGTK);
+    const bridge = installTimesheetBridge();
+    render(<TimesheetPage />);
+    await listsLoaded();
+    await chooseEmployeeAndLoad("1");
+    type(row("Mo", 0).project, "10");
+    type(row("Mo", 0).hours, "5");
+
+    // Clearing to type anew is no choice: no question, no load, the input stays.
     type(weekField(), "");
-    await waitFor(() => expect(bridge.argsOf("get_timesheet")).toHaveLength(4));
     expect(weekField()).toHaveValue("");
-    expect(screen.getByText("30.12.")).toBeInTheDocument();
+    for (const text of ["2025-W53", "2026-W99", "2026-W00", "2026-W54"]) {
+      type(weekField(), text);
+      expect(weekField()).toHaveValue(text);
+    }
+    // Enter with a week that does not exist shows the chosen week again.
+    fireEvent.keyDown(weekField(), { key: "Enter" });
+    expect(weekField()).toHaveValue("2025-W02");
+    expect(screen.getByText("06.01.")).toBeInTheDocument();
+    expect(row("Mo", 0).hours).toHaveValue("5");
+    expect(bridge.names()).not.toContain("dialog|confirm");
+    expect(bridge.argsOf("get_timesheet")).toHaveLength(1);
+
+    // Week 53 where the year has it is a week like any other (after the unsaved-input question).
+    type(weekField(), "2026-W53");
+    await waitFor(() => expect(bridge.argsOf("get_timesheet")).toHaveLength(2));
+    expect(bridge.questions).toHaveLength(1);
+    expect(bridge.argsOf("get_timesheet")[1]).toEqual({
+      args: { employee_id: "1", dates: ["2026-12-28", "2026-12-29", "2026-12-30", "2026-12-31", "2027-01-01", "2027-01-02"] },
+    });
+    expect(weekField()).toHaveValue("2026-W53");
   });
 
   test("a declined change of week in the text field shows the current week again", async () => {

@@ -1,5 +1,5 @@
 import { afterAll, afterEach, beforeAll, describe, expect, test, vi } from "vitest";
-import { currentIsoWeek, dayLabel, isoDate, weekDates, weekStart } from "./dates";
+import { currentIsoWeek, dayLabel, isRealIsoWeek, isoDate, weekDates, weekStart, weeksInIsoYear } from "./dates";
 
 // Local time ahead of UTC, so that a mix-up of local and UTC dates shows.
 const savedTimeZone = process.env.TZ;
@@ -75,6 +75,36 @@ describe("currentIsoWeek", () => {
   ])("at %s it is %s", (now, week) => {
     setClock(now);
     expect(currentIsoWeek()).toBe(week);
+  });
+});
+
+describe("isRealIsoWeek", () => {
+  test.each([
+    ["2020-W53", true],
+    ["2026-W53", true],
+    ["2025-W53", false],
+    ["2026-W52", true],
+    ["2026-W01", true],
+    ["2026-W00", false],
+    ["2026-W54", false],
+    ["2026-W99", false],
+    ["2026-W5", false],
+    ["2026-W", false],
+    ["", false],
+    [" 2026-W05", false],
+  ])("%j: %s", (text, real) => {
+    expect(isRealIsoWeek(text)).toBe(real);
+  });
+
+  test.each([
+    [2015, 53],
+    [2019, 52],
+    [2020, 53],
+    [2021, 52],
+    [2032, 53],
+    [2100, 52],
+  ])("%d has %d weeks", (year, weeks) => {
+    expect(weeksInIsoYear(year)).toBe(weeks);
   });
 });
 

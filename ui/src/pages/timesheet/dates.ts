@@ -22,13 +22,33 @@ function mondayIndex(date: Date): number {
   return (date.getUTCDay() + 6) % 7;
 }
 
-/** True for a whole week text such as "2025-W02", the form the week field's value takes. */
-export function isWeekText(text: string): boolean {
-  return WEEK_TEXT.test(text);
-}
-
 function addDays(date: Date, days: number): Date {
   return new Date(date.getTime() + days * DAY_MS);
+}
+
+function thursdayOf(date: Date): Date {
+  return addDays(date, 3 - mondayIndex(date));
+}
+
+/** The ISO week of a day: year of its Thursday and the week number within that year. */
+function isoWeekOf(date: Date): { year: number; week: number } {
+  const thursday = thursdayOf(date);
+  const year = thursday.getUTCFullYear();
+  const firstThursday = thursdayOf(utcDay(year, 0, 4));
+  return { year, week: 1 + Math.round((thursday.getTime() - firstThursday.getTime()) / WEEK_MS) };
+}
+
+/** 52, or 53 in the years whose 28 December (always in the last week) lies in week 53. */
+export function weeksInIsoYear(year: number): number {
+  return isoWeekOf(utcDay(year, 11, 28)).week;
+}
+
+/** A week text naming a week that exists: W01 to W52, W53 only in years that have it. */
+export function isRealIsoWeek(text: string): boolean {
+  const match = WEEK_TEXT.exec(text);
+  if (!match) return false;
+  const week = Number(match[2]);
+  return week >= 1 && week <= weeksInIsoYear(Number(match[1]));
 }
 
 /**
@@ -61,17 +81,9 @@ export function dayLabel(date: Date): string {
   return `${twoDigits(date.getUTCDate())}.${twoDigits(date.getUTCMonth() + 1)}.`;
 }
 
-function thursdayOf(date: Date): Date {
-  return addDays(date, 3 - mondayIndex(date));
-}
-
 /** Today's ISO week (by the UTC date) as a week text. */
 export function currentIsoWeek(): string {
   const now = new Date();
-  const today = utcDay(now.getUTCFullYear(), now.getUTCMonth(), now.getUTCDate());
-  const thursday = thursdayOf(today);
-  const year = thursday.getUTCFullYear();
-  const firstThursday = thursdayOf(utcDay(year, 0, 4));
-  const week = 1 + Math.round((thursday.getTime() - firstThursday.getTime()) / WEEK_MS);
+  const { year, week } = isoWeekOf(utcDay(now.getUTCFullYear(), now.getUTCMonth(), now.getUTCDate()));
   return `${String(year).padStart(4, "0")}-W${twoDigits(week)}`;
 }

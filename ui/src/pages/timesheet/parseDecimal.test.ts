@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { parseDecimal } from "./parseDecimal";
+import { isUnreadableDecimal, parseDecimal } from "./parseDecimal";
 
 describe("parseDecimal", () => {
   test.each([
@@ -35,5 +35,24 @@ describe("parseDecimal", () => {
 
   test.each([undefined, null])("%s gives 0", (value) => {
     expect(parseDecimal(value)).toBe(0);
+  });
+});
+
+describe("isUnreadableDecimal", () => {
+  test.each([
+    ["7:30", true],
+    ["7,5h", true],
+    ["acht", true],
+    ["1,2,3", true],
+    ["1e400", true],
+    [".", true],
+    ["7,5", false],
+    ["1.234,5", false],
+    ["-2", false],
+    ["0x1f", false],
+    ["", false],
+    ["   ", false],
+  ])("%j: %s", (text, unreadable) => {
+    expect(isUnreadableDecimal(text)).toBe(unreadable);
   });
 });

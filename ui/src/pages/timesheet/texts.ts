@@ -29,6 +29,7 @@ export const LOAD_FAILED_TITLE = "Fehler";
 export const CHOOSE_EMPLOYEE = "Bitte Mitarbeiter auswählen.";
 export const CHOOSE_EMPLOYEE_TITLE = "Eingabe unvollständig";
 export const MISSING_PROJECT_TITLE = "Projekt fehlt";
+export const INVALID_NUMBER_TITLE = "Ungültige Eingabe";
 export const SAVE_FAILED = "Speichern fehlgeschlagen.";
 export const SAVE_FAILED_TITLE = "Fehler beim Speichern";
 export const LEAVE_QUESTION = "Du hast ungespeicherte Änderungen. Seite wirklich verlassen?";
@@ -36,4 +37,8 @@ export const LEAVE_TITLE = "Änderungen verwerfen?";
 
 export function missingProjectText(day: string, date: string, rowNumber: number): string {
   return `Am ${day} (${date}), Zeile ${rowNumber}, sind Stunden eingetragen, aber es ist kein Projekt gewählt. Bitte Projekt auswählen.`;
+}
+
+export function invalidNumberText(date: string, rowNumber: number, text: string): string {
+  return `Am ${date} (Zeile ${rowNumber}): „${text}“ ist keine gültige Zahl.`;
 }

@@ -2,7 +2,7 @@
 // record that is saved.
 
 import { isoDate } from "./dates";
-import { parseDecimal } from "./parseDecimal";
+import { isUnreadableDecimal, parseDecimal } from "./parseDecimal";
 
 export const dayKeys = ["Mo", "Di", "Mi", "Do", "Fr", "Sa"] as const;
 export type DayKey = (typeof dayKeys)[number];
@@ -79,6 +79,23 @@ export function firstRowMissingProject(week: WeekRows): MissingProject | null {
   for (const day of dayKeys) {
     const index = week[day].rows.findIndex(rowHasWorkNoProject);
     if (index >= 0) return { day, rowNumber: index + 1 };
+  }
+  return null;
+}
+
+export interface UnreadableNumber {
+  day: DayKey;
+  rowNumber: number;
+  text: string;
+}
+
+/** The first hours or overtime text, in day and row order, that would otherwise be saved as 0. */
+export function firstUnreadableNumber(week: WeekRows): UnreadableNumber | null {
+  for (const day of dayKeys) {
+    for (const [index, row] of week[day].rows.entries()) {
+      const text = [row.hours, row.overtime].find(isUnreadableDecimal);
+      if (text !== undefined) return { day, rowNumber: index + 1, text };
+    }
   }
   return null;
 }
