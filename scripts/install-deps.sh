@@ -10,7 +10,7 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(googletest libgtest-dev libbenchmark-dev osslsigncode openssl xvfb xauth xdotool
-             x11-utils imagemagick chromium python3 dbus-x11 openbox)
+             x11-utils imagemagick chromium python3 dbus-x11 openbox poppler-utils)
 fi
 
 missing=()
