@@ -342,21 +342,26 @@ describe("overtime rate of an employee", () => {
     expect(saveButton("Anna")).toBeDisabled();
   });
 
-  test("a negative rate is refused on the page; text that is no number is sent as 0", async () => {
-    const fake = installFakeMasterData({ employees: [employee("1", "Anna", { overtime_rate_eur_h: 12.5 })] });
+  test("a negative rate or text that is no number is refused on the page; an amount with € is sent", async () => {
+    const fake = installFakeMasterData({ employees: [employee("1", "Anna", { overtime_rate_eur_h: 0 })] });
     const user = await showPage();
-    await user.clear(rateField("Anna"));
-    await user.type(rateField("Anna"), "-1");
     fake.calls.length = 0;
-    await user.click(saveButton("Anna"));
-    expect(alerts).toEqual(["Bitte einen gültigen Überstunden-Satz eingeben (>= 0)."]);
+    for (const text of ["-1", "abc", "26,50 EUR"]) {
+      await user.clear(rateField("Anna"));
+      await user.type(rateField("Anna"), text);
+      expect(saveButton("Anna")).toBeEnabled();
+      await user.click(saveButton("Anna"));
+      expect(rateField("Anna")).toHaveValue(text);
+    }
+    expect(alerts).toEqual(Array(3).fill("Bitte einen gültigen Überstunden-Satz eingeben (>= 0)."));
     expect(fake.calls).toEqual([]);
 
     await user.clear(rateField("Anna"));
-    await user.type(rateField("Anna"), "abc");
+    await user.type(rateField("Anna"), "26,50 €");
     await user.click(saveButton("Anna"));
-    await waitFor(() => expect(within(card("Anna")).getByText("Aktuell: 0,00 €/h")).toBeInTheDocument());
-    expect(fake.calls[0].args).toEqual({ args: { employee_id: "1", overtime_rate_eur_h: 0 } });
+    await waitFor(() => expect(within(card("Anna")).getByText("Aktuell: 26,50 €/h")).toBeInTheDocument());
+    expect(fake.calls[0].args).toEqual({ args: { employee_id: "1", overtime_rate_eur_h: 26.5 } });
+    expect(rateField("Anna")).toHaveValue("26,50");
   });
 
   test("a refused save is shown and logged; the typed text stays", async () => {
@@ -441,7 +446,7 @@ describe("pay grades", () => {
     await user.click(screen.getByRole("button", { name: "💳 Lohnstufen" }));
   }
 
-  test("adding: needs both texts, refuses a negative rate, sends name and number only", async () => {
+  test("adding: needs both texts, refuses a negative rate and text that is no number, sends name and number only", async () => {
     const fake = installFakeMasterData();
     const user = await showPage();
     await gradesTab(user);
@@ -457,7 +462,14 @@ describe("pay grades", () => {
     expect(fake.calls).toEqual([]);
 
     await user.clear(rate);
-    await user.type(rate, "18,5");
+    await user.type(rate, "24,50 Euro");
+    await user.click(add);
+    expect(alerts).toEqual(["Bitte einen gültigen Stunden-Satz eingeben.", "Bitte einen gültigen Stunden-Satz eingeben."]);
+    expect(fake.calls).toEqual([]);
+    expect(rate).toHaveValue("24,50 Euro");
+
+    await user.clear(rate);
+    await user.type(rate, "18,5 €/h");
     await user.click(add);
     await waitFor(() => expect(screen.getByText("18,50 €/h")).toBeInTheDocument());
     expect(fake.calls[0]).toMatchObject({ cmd: "add_grade", args: { args: { name: "Facharbeiter", rate_eur_h: 18.5 } } });
@@ -498,7 +510,9 @@ describe("pay grades", () => {
     answers = ["Meister", "-1"];
     await user.click(meister);
     expect(prompts.at(-1)).toEqual(["Stunden-Satz (€/h):", "12,5"]);
-    expect(alerts).toEqual(["Ungültiger Betrag."]);
+    answers = ["Meister", "zwölf"];
+    await user.click(meister);
+    expect(alerts).toEqual(["Ungültiger Betrag.", "Ungültiger Betrag."]);
     expect(fake.calls).toEqual([]);
 
     answers = [" Vorarbeiter ", ""];

@@ -26,16 +26,27 @@ describe("parseRate", () => {
     ["-0,5", -0.5],
     ["1e2", 100],
     ["1,5e1", 15],
-    // Not a number: counts as 0.
-    ["abc", 0],
-    ["12abc", 0],
-    ["12 5", 0],
-    ["1,5,5", 0],
-    ["1.234,50", 0],
-    ["0x10", 0],
-    ["Infinity", 0],
-    ["1e400", 0],
-    ["-", 0],
+    // The unit beside the field and German grouping.
+    ["26,50 €", 26.5],
+    ["24,50€", 24.5],
+    ["26,50 €/h", 26.5],
+    ["26,50€ / h", 26.5],
+    ["1.234,50", 1234.5],
+    ["1.234.567,5 €", 1234567.5],
+    ["1.234", 1.234],
+    // Not a number: refused.
+    ["abc", null],
+    ["12abc", null],
+    ["12 5", null],
+    ["1,5,5", null],
+    ["12.34,5", null],
+    ["€", null],
+    ["€ 12", null],
+    ["12 EUR", null],
+    ["0x10", null],
+    ["Infinity", null],
+    ["1e400", null],
+    ["-", null],
   ])("%j reads as %s", (text, value) => {
     expect(parseRate(text)).toBe(value);
   });
@@ -53,6 +64,8 @@ test("field text, change test and prompt text of a rate", () => {
   expect(rateChanged("12,500001", 12.5)).toBe(false);
   expect(rateChanged("12,51", 12.5)).toBe(true);
   expect(rateChanged("abc", 12.5)).toBe(true);
+  expect(rateChanged("abc", 0)).toBe(true);
+  expect(rateChanged("12,50 €", 12.5)).toBe(false);
   expect(rateChanged("", 0)).toBe(false);
   expect([20, 12.5, 0].map(ratePromptText)).toEqual(["20", "12,5", "0"]);
 });

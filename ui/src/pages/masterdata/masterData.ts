@@ -82,16 +82,31 @@ export function clientId(prefix: "e" | "p" | "f"): string {
 }
 
 const DECIMAL_NUMBER = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
+// People type the unit they see beside the field, and amounts as they write them in German.
+const TRAILING_UNIT = /\s*€\s*(\/\s*h\s*)?$/i;
+const GERMAN_GROUPED = /^[+-]?\d{1,3}(\.\d{3})+,\d*$/;
 
 /**
- * Reads a rate typed by the user: the first "," counts as the decimal mark. Empty text and text
- * that is not a finite decimal number read as 0; only negative results are refused by the callers.
+ * Reads a rate typed by the user: the first "," counts as the decimal mark, a trailing "€" or
+ * "€/h" and German grouping (1.234,50) are allowed. Empty text reads as 0; text that is not a
+ * finite number gives null, which the callers refuse like a negative rate, since sending it as 0
+ * would freeze a cost of 0 into every week saved afterwards.
  */
-export function parseRate(input: string): number {
-  const candidate = input.replace(",", ".").trim();
-  if (!DECIMAL_NUMBER.test(candidate)) return 0;
+export function parseRate(input: string): number | null {
+  const trimmed = input.trim();
+  if (trimmed === "") return 0;
+  const amount = trimmed.replace(TRAILING_UNIT, "");
+  const ungrouped = GERMAN_GROUPED.test(amount) ? amount.replaceAll(".", "") : amount;
+  const candidate = ungrouped.replace(",", ".");
+  if (!DECIMAL_NUMBER.test(candidate)) return null;
   const value = Number(candidate);
-  return Number.isFinite(value) ? value : 0;
+  return Number.isFinite(value) ? value : null;
+}
+
+/** A rate the page may send: a number, not below 0. */
+export function acceptableRate(input: string): number | null {
+  const rate = parseRate(input);
+  return rate !== null && rate >= 0 ? rate : null;
 }
 
 /** The text of an overtime-rate field for a stored rate: 12.5 gives "12,50", never grouped. */
@@ -101,7 +116,9 @@ export function rateFieldText(rate: number): string {
 
 /** Whether a typed overtime rate differs from the stored one. */
 export function rateChanged(pending: string, stored: number): boolean {
-  return Math.abs(parseRate(pending) - stored) > 0.000001;
+  const rate = parseRate(pending);
+  // Text that is no number counts as changed, so that saving it shows why it is refused.
+  return rate === null || Math.abs(rate - stored) > 0.000001;
 }
 
 /** The prefill of the rate prompt: the shortest text of the number, "," as decimal mark (12.5 gives "12,5"). */

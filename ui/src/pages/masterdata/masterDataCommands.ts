@@ -3,9 +3,9 @@
 import { invokeCommand } from "../../lib/bridge";
 import { alert, confirm } from "../../lib/notices";
 import {
+  acceptableRate,
   clientId,
   errorText,
-  parseRate,
   ratePromptText,
   toFoods,
   toPageEmployees,
@@ -123,8 +123,8 @@ export function setEmployeeGrade(employeeId: string, gradeId: string): Promise<b
 
 /** Saves a typed overtime rate; resolves with the saved number, or null when nothing was saved. */
 export async function saveOvertimeRate(employeeId: string, pending: string): Promise<number | null> {
-  const rate = parseRate(pending);
-  if (rate < 0) {
+  const rate = acceptableRate(pending);
+  if (rate === null) {
     alert(NEGATIVE_OVERTIME_RATE);
     return null;
   }
@@ -139,8 +139,8 @@ export async function saveOvertimeRate(employeeId: string, pending: string): Pro
 export async function addGrade(nameInput: string, rateInput: string): Promise<boolean> {
   const name = nameInput.trim();
   if (name === "" || rateInput.trim() === "") return false;
-  const rate = parseRate(rateInput);
-  if (rate < 0) {
+  const rate = acceptableRate(rateInput);
+  if (rate === null) {
     alert(NEGATIVE_GRADE_RATE);
     return false;
   }
@@ -155,8 +155,8 @@ export async function editGrade(grade: PageGrade): Promise<boolean> {
   if (name === "") return false;
   const rateAnswer = window.prompt(PROMPT_GRADE_RATE, ratePromptText(grade.rate));
   if (rateAnswer === null) return false;
-  const rate = parseRate(rateAnswer);
-  if (rate < 0) {
+  const rate = acceptableRate(rateAnswer);
+  if (rate === null) {
     alert(INVALID_AMOUNT);
     return false;
   }
