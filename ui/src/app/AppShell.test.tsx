@@ -346,3 +346,100 @@ describe("options menu", () => {
     expect(screen.queryByRole("menu")).not.toBeInTheDocument();
   });
 });
+
+describe("keyboard", () => {
+  function bridgeWith(firstStart: boolean, info: DbInfo = FILE_DB) {
+    return installFakeBridge({
+      get_app_version: () => "0.2.0",
+      is_first_start: () => firstStart,
+      debug_db_info: () => info,
+      confirm_default_db_path: () => null,
+    });
+  }
+  const topBar = () => document.querySelector("header.topbar")!;
+
+  test("the first-start dialog holds the focus: Tab and Shift+Tab cycle inside it, Escape does nothing", async () => {
+    const user = userEvent.setup();
+    const fake = bridgeWith(true);
+    mountApp();
+    const dialog = await screen.findByRole("dialog", { name: "Willkommen beim Hourloom!" });
+    const confirm = within(dialog).getByRole("button", { name: "Standardpfad bestätigen" });
+    const other = within(dialog).getByRole("button", { name: "Anderen Speicherort wählen …" });
+    await waitFor(() => expect(confirm).toHaveFocus());
+    expect(topBar()).toHaveAttribute("inert");
+    expect(mainArea()).toHaveAttribute("inert");
+
+    await user.tab();
+    expect(other).toHaveFocus();
+    await user.tab();
+    expect(confirm).toHaveFocus();
+    await user.tab({ shift: true });
+    expect(other).toHaveFocus();
+
+    // Focus put behind the backdrop some other way is taken back.
+    act(() => screen.getByRole("button", { name: "Speicherort wählen …" }).focus());
+    expect(confirm).toHaveFocus();
+
+    await user.keyboard("{Escape}");
+    expect(screen.getByRole("dialog", { name: "Willkommen beim Hourloom!" })).toBeInTheDocument();
+    expect(fake.calls.map((c) => c.cmd)).toEqual(["get_app_version", "is_first_start", "debug_db_info"]);
+
+    await user.keyboard("{Enter}");
+    await screen.findByText("Seite Eingabe");
+    expect(fake.calls.map((c) => c.cmd)).toContain("confirm_default_db_path");
+    expect(topBar()).not.toHaveAttribute("inert");
+    expect(mainArea()).not.toHaveAttribute("inert");
+  });
+
+  test("the database-missing dialog keeps Tab inside and ignores Escape", async () => {
+    const user = userEvent.setup();
+    bridgeWith(false, FALLBACK_DB);
+    mountApp();
+    const dialog = await screen.findByRole("dialog", { name: "Datenbank nicht gefunden" });
+    const buttons = within(dialog).getAllByRole("button");
+    expect(buttons.map((b) => b.textContent)).toEqual(["Speicherort wählen …", "Erneut versuchen"]);
+    expect(topBar()).toHaveAttribute("inert");
+    // The box took the focus while the check ran; Tab enters its buttons and stays there.
+    await user.tab();
+    expect(buttons[0]).toHaveFocus();
+    await user.tab();
+    await user.tab();
+    expect(buttons[0]).toHaveFocus();
+    await user.keyboard("{Escape}");
+    expect(screen.getByRole("dialog", { name: "Datenbank nicht gefunden" })).toBeInTheDocument();
+  });
+
+  test("Escape closes the options menu and the about dialog, each time back on the menu button", async () => {
+    const user = userEvent.setup();
+    bridgeWith(false);
+    mountApp();
+    await screen.findByText("Seite Eingabe");
+    const button = screen.getByRole("button", { name: "..." });
+
+    await user.click(button);
+    await user.tab();
+    expect(screen.getByRole("menuitem", { name: "Über Hourloom" })).toHaveFocus();
+    await user.keyboard("{Escape}");
+    expect(screen.queryByRole("menu")).not.toBeInTheDocument();
+    expect(button).toHaveFocus();
+    expect(button).toHaveAttribute("aria-expanded", "false");
+
+    // Leaving the menu with the keyboard closes it too.
+    await user.keyboard("{Enter}");
+    expect(screen.getByRole("menu")).toBeInTheDocument();
+    await user.tab({ shift: true });
+    expect(screen.queryByRole("menu")).not.toBeInTheDocument();
+
+    await user.click(button);
+    await user.click(screen.getByRole("menuitem", { name: "Über Hourloom" }));
+    const about = screen.getByRole("dialog", { name: "Über Hourloom" });
+    expect(within(about).getByRole("button", { name: "Schließen" })).toHaveFocus();
+    expect(topBar()).toHaveAttribute("inert");
+    await user.tab();
+    expect(within(about).getByRole("button", { name: "Schließen" })).toHaveFocus();
+    await user.keyboard("{Escape}");
+    expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
+    expect(topBar()).not.toHaveAttribute("inert");
+    expect(button).toHaveFocus();
+  });
+});

@@ -1,4 +1,4 @@
-import { useEffect, useRef } from "react";
+import { useEffect, useRef, type FocusEvent, type KeyboardEvent } from "react";
 
 interface OptionsMenuProps {
   open: boolean;
@@ -14,6 +14,7 @@ interface OptionsMenuProps {
 export function OptionsMenu(props: OptionsMenuProps) {
   const { open, onClose } = props;
   const containerRef = useRef<HTMLDivElement>(null);
+  const buttonRef = useRef<HTMLButtonElement>(null);
 
   useEffect(() => {
     // Any mouse press outside the menu closes it; presses inside are the menu's own business.
@@ -27,14 +28,31 @@ export function OptionsMenu(props: OptionsMenuProps) {
 
   function choose(action: () => void) {
     return () => {
+      // The item goes away with the menu; the focus stays on the menu's button, not on nothing.
+      buttonRef.current?.focus();
       onClose();
       action();
     };
   }
 
+  function onKeyDown(event: KeyboardEvent<HTMLDivElement>) {
+    if (event.key !== "Escape" || !open) return;
+    event.preventDefault();
+    onClose();
+    buttonRef.current?.focus();
+  }
+
+  // Tabbing out of the menu closes it. A blur towards nothing (a press on the page, the window
+  // losing focus) is left to the mouse-press listener, so a press on an item still reaches it.
+  function onBlur(event: FocusEvent<HTMLDivElement>) {
+    const next = event.relatedTarget;
+    if (open && next instanceof Node && !event.currentTarget.contains(next)) onClose();
+  }
+
   return (
-    <div className="kebab-menu-container" ref={containerRef}>
+    <div className="kebab-menu-container" ref={containerRef} onKeyDown={onKeyDown} onBlur={onBlur}>
       <button
+        ref={buttonRef}
         type="button"
         className="kebab-menu-btn"
         title="Optionen"

@@ -7,7 +7,7 @@ interface AboutDialogProps {
 
 export function AboutDialog({ appVersion, onClose }: AboutDialogProps) {
   return (
-    <Modal title="Über Hourloom" boxStyle={{ maxWidth: 380, textAlign: "center" }}>
+    <Modal title="Über Hourloom" boxStyle={{ maxWidth: 380, textAlign: "center" }} onEscape={onClose}>
       <p style={{ margin: "4px 0", fontWeight: "bold" }}>Version {appVersion}</p>
       <p className="muted" style={{ fontSize: 13, lineHeight: 1.4 }}>
         Minimalistische Zeiterfassung für Windows.
