@@ -109,8 +109,10 @@ void App::on_ready() {
     main_window_ = created.window;
     main_view_ = created.view;
     g_signal_connect(main_window_, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    g_signal_connect(main_window_, "delete-event", G_CALLBACK(&App::on_close_request), this);
     g_signal_connect(main_view_, "load-changed", G_CALLBACK(&App::on_load_changed), this);
     allow_document_windows(main_view_);
+    keep_on_page_origin(main_view_);
     if (config.visible) gtk_widget_show_all(GTK_WIDGET(main_window_));
 
     on_event_(*this, RunEvent::ready);
@@ -120,6 +122,37 @@ void App::on_ready() {
     }
     const std::string url = std::string(page_origin) + "/" + config.url;
     webkit_web_view_load_uri(main_view_, url.c_str());
+}
+
+namespace {
+// Asks the page whether the window may close; a page that registered no question may always.
+constexpr const char* may_close_script =
+    "const mayClose = window.__HOURLOOM_MAY_CLOSE__;\n"
+    "return typeof mayClose !== 'function' || (await mayClose()) === true;";
+}  // namespace
+
+gboolean App::on_close_request(GtkWidget*, GdkEvent*, gpointer self) {
+    App& app = *static_cast<App*>(self);
+    if (app.close_asked_) return TRUE;  // its question is open already
+    // A page that cannot answer must not keep the window open.
+    if (!webkit_web_view_get_is_web_process_responsive(app.main_view_)) return FALSE;
+    app.close_asked_ = true;
+    webkit_web_view_call_async_javascript_function(app.main_view_, may_close_script, -1, nullptr, nullptr, nullptr,
+                                                   nullptr, &App::on_close_answer, self);
+    return TRUE;
+}
+
+void App::on_close_answer(GObject* view, GAsyncResult* result, gpointer self) {
+    App& app = *static_cast<App*>(self);
+    app.close_asked_ = false;
+    GError* error = nullptr;
+    JSCValue* answer =
+        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    // A failed script (the page gone, its process ended) lets the window close.
+    const bool may_close = answer == nullptr || jsc_value_to_boolean(answer);
+    if (answer != nullptr) g_object_unref(answer);
+    if (error != nullptr) g_error_free(error);
+    if (may_close) gtk_widget_destroy(GTK_WIDGET(app.main_window_));
 }
 
 void App::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {

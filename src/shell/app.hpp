@@ -98,6 +98,9 @@ private:
         write_scope_.clear();
     }
     static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
+    // The window's close button: the page on screen is asked first (its unsaved input).
+    static gboolean on_close_request(GtkWidget* window, GdkEvent* event, gpointer self);
+    static void on_close_answer(GObject* view, GAsyncResult* result, gpointer self);
 
     AppContext context_;
     std::vector<Extension> extensions_;
@@ -114,6 +117,7 @@ private:
     WebKitWebView* main_view_ = nullptr;
     bridge::WriteScope write_scope_;
     unsigned page_generation_ = 0;
+    bool close_asked_ = false;  // the page is answering a close request
 };
 
 }  // namespace hourloom::shell

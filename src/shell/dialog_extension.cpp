@@ -2,13 +2,12 @@
 // when the user closes it; the page's script runs on meanwhile, so several may be open at once.
 #include <filesystem>
 #include <memory>
-#include <system_error>
-
+#include <mutex>
 
 #include "bridge/extension_args.hpp"
 #include "ipc/json_writer.hpp"
-#include "platform/path_text.hpp"
 #include "shell/extensions.hpp"
+#include "shell/file_dialog_plan.hpp"
 #include "shell/page_scripts.hpp"
 
 namespace hourloom::shell {
@@ -120,19 +119,22 @@ void file_answered(GtkNativeDialog*, gint response, gpointer data) {
     call->reply.resolve(out.text());
 }
 
-void apply_default_path(GtkFileChooser* files, const std::string& default_path, bool save) {
-    const std::filesystem::path path = platform::path_from_utf8(default_path);
-    std::error_code ec;
-    if (path.is_absolute() && std::filesystem::is_directory(path, ec)) {
-        gtk_file_chooser_set_current_folder(files, path.c_str());
-        return;
+StartFolders start_folders(App& app) {
+    StartFolders folders;
+    if (auto documents = app.handle().document_dir()) folders.documents = *documents;
+    if (DbState* state = app.state()) {
+        std::lock_guard lock(state->path_lock);
+        if (!state->db_path.empty()) folders.database = state->db_path.parent_path();
     }
-    if (path.is_absolute()) gtk_file_chooser_set_current_folder(files, path.parent_path().c_str());
-    if (save) {
-        gtk_file_chooser_set_current_name(files, platform::path_to_utf8_lossy(path.filename()).c_str());
-    } else if (path.is_absolute()) {
-        gtk_file_chooser_set_filename(files, path.c_str());
-    }
+    if (const char* home = g_get_home_dir()) folders.home = std::filesystem::path(home);
+    return folders;
+}
+
+void apply_plan(GtkFileChooser* files, const FileDialogPlan& plan) {
+    gtk_file_chooser_set_do_overwrite_confirmation(files, plan.confirm_overwrite);
+    if (plan.folder) gtk_file_chooser_set_current_folder(files, plan.folder->c_str());
+    if (plan.current_name) gtk_file_chooser_set_current_name(files, plan.current_name->c_str());
+    if (plan.selected_file) gtk_file_chooser_set_filename(files, plan.selected_file->c_str());
 }
 
 void show_file_dialog(ExtensionCall call, bool save) {
@@ -146,10 +148,11 @@ void show_file_dialog(ExtensionCall call, bool save) {
     GtkFileChooserNative* chooser =
         gtk_file_chooser_native_new(title.c_str(), call.app.main_window(), action, nullptr, nullptr);
     GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
+    // Modal and transient for the window, so it stays above it while it is open.
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
-    if (save) gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
-    else gtk_file_chooser_set_select_multiple(files, args->multiple);
-    if (args->default_path) apply_default_path(files, *args->default_path, save);
+    gtk_native_dialog_set_transient_for(GTK_NATIVE_DIALOG(chooser), call.app.main_window());
+    if (!save) gtk_file_chooser_set_select_multiple(files, args->multiple);
+    apply_plan(files, plan_file_dialog(*args, save, start_folders(call.app)));
 
     for (const bridge::FileFilter& filter : args->filters) {
         GtkFileFilter* gtk_filter = gtk_file_filter_new();

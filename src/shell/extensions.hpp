@@ -16,5 +16,7 @@ Extension opener_extension(OpenerOptions options);
 Extension dialog_extension();
 // fs|write_text_file, only to a path the save dialog returned to the page
 Extension fs_extension();
+// Its body: writes the request's bytes to its path when the scope allows that path.
+Status write_text_file(const bridge::WriteScope& scope, const bridge::BridgeRequest& request);
 
 }  // namespace hourloom::shell

@@ -5,15 +5,18 @@
 #include "shell/extensions.hpp"
 
 namespace hourloom::shell {
+
+Status write_text_file(const bridge::WriteScope& scope, const bridge::BridgeRequest& request) {
+    auto args = bridge::read_write_file_args(request);
+    if (!args) return std::move(args).take_error();
+    if (auto allowed = bridge::check_write_scope(scope, args->path); !allowed) return allowed;
+    return bridge::write_whole_file(args->path, args->contents);
+}
+
 namespace {
 
-void write_text_file(ExtensionCall call) {
-    auto args = bridge::read_write_file_args(call.request);
-    if (!args) return call.reply.reject(args.error());
-    if (auto allowed = bridge::check_write_scope(call.app.write_scope(), args->path); !allowed) {
-        return call.reply.reject(allowed.error());
-    }
-    if (auto written = bridge::write_whole_file(args->path, args->contents); !written) {
+void write_text_file_operation(ExtensionCall call) {
+    if (auto written = write_text_file(call.app.write_scope(), call.request); !written) {
         return call.reply.reject(written.error());
     }
     call.reply.resolve("null");
@@ -21,6 +24,6 @@ void write_text_file(ExtensionCall call) {
 
 }  // namespace
 
-Extension fs_extension() { return Extension{"fs", {{"fs|write_text_file", write_text_file}}, {}}; }
+Extension fs_extension() { return Extension{"fs", {{"fs|write_text_file", write_text_file_operation}}, {}}; }
 
 }  // namespace hourloom::shell

@@ -35,6 +35,7 @@ ShellWindow create_window(const bridge::WindowConfig& config, const WindowIcon& 
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                               manager, "settings", settings, nullptr));
     g_object_unref(settings);
+    use_program_script_dialogs(view);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     return {window, view};
 }

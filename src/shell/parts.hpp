@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "bridge/navigation_policy.hpp"
 #include "bridge/shell_config.hpp"
 #include "shell/app_context.hpp"
 
@@ -15,7 +16,7 @@ class App;
 
 // The page's origin: the embedded files are served under this scheme and host.
 inline constexpr const char* asset_scheme = "hourloom";
-inline constexpr std::string_view page_origin = "hourloom://localhost";
+using bridge::page_origin;
 
 // asset_scheme.cpp: serves the embedded files to every web view of the context.
 void register_asset_scheme(WebKitWebContext* context, const AppContext& app_context);
@@ -35,6 +36,12 @@ ShellWindow create_window(const bridge::WindowConfig& config, const WindowIcon& 
 // print_window.cpp: lets the page open an in-memory document (a blob: address) in a new window,
 // where the document's window.print() brings up the print dialog; other new windows are refused.
 void allow_document_windows(WebKitWebView* view);
+
+// script_dialogs.cpp: the web view's alert, confirm and prompt as the program's own GTK dialogs.
+void use_program_script_dialogs(WebKitWebView* view);
+
+// navigation_guard.cpp: the view's navigations stay at the page's own origin; others are ignored.
+void keep_on_page_origin(WebKitWebView* view);
 
 // A token no page can guess: 128 random bits as hex.
 std::string random_token();

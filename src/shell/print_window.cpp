@@ -21,7 +21,12 @@ void show_document_window(WebKitWebView* view, gpointer) {
     webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &geometry);
     gtk_window_set_default_size(window, geometry.width > 0 ? geometry.width : fallback_width,
                                 geometry.height > 0 ? geometry.height : fallback_height);
-    gtk_window_set_icon(window, gtk_window_get_icon(GTK_WINDOW(g_object_get_data(G_OBJECT(view), "opener"))));
+    auto* opener = GTK_WINDOW(g_object_get_data(G_OBJECT(view), "opener"));
+    gtk_window_set_icon(window, gtk_window_get_icon(opener));
+    // Transient for the window that opened it: the document and its print dialog stay above the
+    // main window, which waits while the print dialog is open.
+    gtk_window_set_transient_for(window, opener);
+    gtk_window_set_destroy_with_parent(window, TRUE);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     follow_title(view, nullptr, window);
     g_signal_connect(view, "notify::title", G_CALLBACK(follow_title), window);
@@ -38,6 +43,7 @@ GtkWidget* create_document_view(WebKitWebView* opener, WebKitNavigationAction* a
     g_object_set_data(G_OBJECT(view), "opener", gtk_widget_get_toplevel(GTK_WIDGET(opener)));
     g_signal_connect(view, "ready-to-show", G_CALLBACK(show_document_window), nullptr);
     allow_document_windows(view);
+    use_program_script_dialogs(view);
     return GTK_WIDGET(view);
 }
 
