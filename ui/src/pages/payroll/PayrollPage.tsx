@@ -12,9 +12,12 @@ import { openPrintWindow, printDocument } from "./printDocument";
 const LOAD_FAILED = "Daten konnten nicht geladen werden.";
 const POPUP_BLOCKED = "Popup wurde blockiert. Bitte Popups erlauben oder direkt Strg/Cmd+P benutzen.";
 
+// The columns' minimums add up to the table's minimum width, which fits the card of the default
+// 1200 px window; narrower windows scroll the card sideways.
+const TABLE_MIN_WIDTH = 200 + 250 + 3 * 100 + 2 * 160;
 const rowGrid: CSSProperties = {
   display: "grid",
-  gridTemplateColumns: "minmax(240px, 1.6fr) minmax(260px, 1.4fr) 110px 110px 110px 160px 180px",
+  gridTemplateColumns: "minmax(200px, 1.6fr) minmax(250px, 1.4fr) 100px 100px 100px 160px 160px",
 };
 const cellBase: CSSProperties = {
   padding: "8px 10px",
@@ -108,7 +111,7 @@ export function PayrollPage() {
       </div>
 
       <div className="card" style={{ padding: 0, marginTop: 16, overflowX: "auto" }}>
-        <div role="table" aria-label="Lohnkosten" style={{ minWidth: 1180, margin: "0 auto" }}>
+        <div role="table" aria-label="Lohnkosten" style={{ minWidth: TABLE_MIN_WIDTH, margin: "0 auto" }}>
           <PayrollTableRow
             style={{ fontWeight: 700, borderBottom: "1px solid #eee" }}
             cells={["Mitarbeiter", "Zeitraum", "Gesamt", "Normal", "Überst.", "Ø Überst.-Satz", "Überst.-Betrag"]}

@@ -24,6 +24,9 @@ const STYLE_RULES = [
   "th:nth-child(2), td:nth-child(2) { text-align: left; }",
   "tfoot td { font-weight: 600; background: #fff5cc; }",
   "@media print { .no-print { display: none; } }",
+  // Seven columns fit the width of A4 portrait only in a smaller type with wrapping headings and names.
+  "@page { size: A4 portrait; margin: 1cm; }",
+  "@media print { body { padding: 0; } table { font-size: 11px; } th, td:first-child { white-space: normal; } }",
 ];
 
 const HEADER_CELLS = [

@@ -11,10 +11,12 @@ const nameCell: CSSProperties = {
   textOverflow: "ellipsis",
   whiteSpace: "nowrap",
 };
-const hoursCell: CSSProperties = { flex: "0 0 140px", width: 140, textAlign: "right" };
+const hoursCell: CSSProperties = { flex: "0 0 120px", width: 120, textAlign: "right" };
 const moneyCell: CSSProperties = { flex: "0 0 170px", width: 170, textAlign: "right" };
-// A row never gets narrower than its cells' minimum widths, so its line and background span them all.
-const rowStyle: CSSProperties = { padding: "8px 0", minWidth: "min-content" };
+const rowStyle: CSSProperties = { padding: "8px 0" };
+// The cells' minimum widths and the gaps between them: the table is never narrower, so every row's
+// line and background span all cells, and it still fits the card of the default 1200 px window.
+const TABLE_MIN_WIDTH = 2 * 240 + 3 * 120 + 170 + 5 * 12;
 
 type SixCells = [ReactNode, ReactNode, ReactNode, ReactNode, ReactNode, ReactNode];
 
@@ -45,7 +47,7 @@ export function GroupTable({ groups, totals }: { groups: readonly ReportGroup[];
   return (
     <div className="card" style={{ padding: 0, marginTop: 16 }}>
       <div className="report-table-wrap">
-        <div role="table" aria-label="Gruppen" style={{ boxSizing: "content-box", minWidth: 1120, padding: "0 12px" }}>
+        <div role="table" aria-label="Gruppen" style={{ boxSizing: "content-box", minWidth: TABLE_MIN_WIDTH, padding: "0 12px" }}>
           <GroupRow
             className="rep-row rep-header"
             cells={["Mitarbeiter", "Projekt", "Gesamt", "Normal", "Überst.", "Kosten"]}

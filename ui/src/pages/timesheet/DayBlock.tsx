@@ -2,7 +2,23 @@ import { memo } from "react";
 import { dayLabel } from "./dates";
 import { isUnreadableDecimal } from "./parseDecimal";
 import type { DayKey, NamedRecord, PageDay, PageRow } from "./timesheetModel";
-import { DAY_SUM_LABEL, NO_PROJECT_OPTION, NUMBER_PLACEHOLDER } from "./texts";
+import { DAY_SUM_LABEL, HEADER_CELLS, NO_PROJECT_OPTION, NUMBER_PLACEHOLDER } from "./texts";
+
+// The number fields are named after their column headings, which the narrow layout hides.
+const [, , HOURS_HEADING, OVERTIME_HEADING] = HEADER_CELLS;
+
+function numberFieldName(heading: string, day: DayKey, index: number): string {
+  return `${heading} ${day}, Zeile ${index + 1}`;
+}
+
+/** The column heading above a number field; shown only in the narrow layout. */
+function NumberHint({ heading }: { heading: string }) {
+  return (
+    <span className="ts-numhint" aria-hidden="true">
+      {heading}
+    </span>
+  );
+}
 
 export interface DayBlockProps {
   day: DayKey;
@@ -61,20 +77,24 @@ export const DayBlock = memo(function DayBlock(props: DayBlockProps) {
               </option>
             ))}
           </select>
+          <NumberHint heading={HOURS_HEADING} />
           <input
             type="text"
             className="ts-num"
             inputMode="decimal"
             placeholder={NUMBER_PLACEHOLDER}
+            aria-label={numberFieldName(HOURS_HEADING, day, index)}
             value={row.hours}
             {...numberFieldMark(row.hours)}
             onChange={(event) => onRowChange(day, index, { hours: event.target.value })}
           />
+          <NumberHint heading={OVERTIME_HEADING} />
           <input
             type="text"
             className="ts-num"
             inputMode="decimal"
             placeholder={NUMBER_PLACEHOLDER}
+            aria-label={numberFieldName(OVERTIME_HEADING, day, index)}
             value={row.overtime}
             {...numberFieldMark(row.overtime)}
             onChange={(event) => onRowChange(day, index, { overtime: event.target.value })}
