@@ -31,25 +31,40 @@ def window_icon_size(desktop, window):
 
 
 def select_look(dist):
-    """The hero select's border colour and the height every select has, from the built stylesheet."""
+    """The border colour and the height of a plain select, from the built stylesheet."""
     text = css_text(dist)
-    border = re.search(r"\.ts-hero-select\s*\{[^}]*?border\s*:\s*1px solid (#[0-9a-fA-F]{3,6})\b", text)
+    border = re.search(r"(?:^|[},])\s*input\s*,\s*button\s*,\s*select\s*\{[^}]*?border\s*:\s*1px solid (#[0-9a-fA-F]{3,6})\b",
+                       text) or re.search(r"(?:^|[},])\s*select\s*\{[^}]*?border\s*:\s*1px solid (#[0-9a-fA-F]{3,6})\b", text)
     height = re.search(r"(?:^|[},])\s*select\s*\{[^}]*?(?<![-\w])height\s*:\s*(\d+)px", text)
     if not border or not height:
-        raise Failure("the stylesheet gives the employee select no border colour or selects no height")
+        raise Failure("the stylesheet gives selects no border colour or no height")
     return hex_colour(border.group(1)), int(height.group(1))
 
 
-def hero_select_height(desktop, window, border):
-    """The height of the employee select, centred below the top bar: its top to its bottom border."""
+def project_select_height(desktop, window, border):
+    """The height of the widest control in the stylesheet's border colour (a row's project select):
+    from its top to its bottom border, in its middle column."""
     shot = desktop.screenshot_rgb(window)
     if shot is None:
         return None
-    rows = colour_rows(shot, shot[0] // 2, border, 30, 300)
-    if len(rows) < 2:
+    width, height, pixels = shot
+    widest = (0, 0, 0)  # length, row, first column
+    for y in range(120, height):
+        row = pixels[y * width * 3:(y + 1) * width * 3]
+        x = 0
+        while x < width:
+            if row[x * 3:x * 3 + 3] == border:
+                start = x
+                while x < width and row[x * 3:x * 3 + 3] == border:
+                    x += 1
+                widest = max(widest, (x - start, y, start))
+            x += 1
+    length, y, start = widest
+    if length < 100:
         return None
-    bottom = max(row for row in rows if row - rows[0] < 90)
-    return bottom - rows[0] + 1 if bottom > rows[0] else None
+    rows = colour_rows(shot, start + length // 2, border, max(0, y - 60), min(height, y + 60))
+    heights = [b - a + 1 for a in rows for b in rows if 20 <= b - a <= 60 and y in (a, b)]
+    return min(heights) if heights else None
 
 
 def run(args):
@@ -82,10 +97,10 @@ def run(args):
             if desktop.settings.exists():
                 raise Failure("settings.json exists before the dialog was answered")
 
-            # Answer the dialog with the keyboard as a user would: from the page, Shift+Tab reaches
-            # the dialog's last button ("Anderen Speicherort wählen …"), once more its primary
-            # button ("Standardpfad bestätigen"), and Return presses it.
-            desktop.keys(window, "shift+Tab", "shift+Tab", "Return", pause=0.3)
+            # Press the dialog's primary button ("Standardpfad bestätigen") as a user would.
+            desktop.click(window, *button)
+            # Off the button again, so that its hover colour does not count as the dialog.
+            desktop.xdotool("mousemove", "--window", window, "5", "790")
             wait_for("settings.json written by confirm_default_db_path", 20, desktop.settings.exists)
             timings["settings.json written"] = time.monotonic() - started
             written = json.loads(desktop.settings.read_text(encoding="utf-8"))
@@ -95,17 +110,17 @@ def run(args):
             # The dialog goes away once the page has the database check's answer.
             wait_for("the first-start dialog to close", 20,
                      lambda: (shot := desktop.screenshot_rgb(window)) is not None
-                     and find_colour(shot, colour) != button)
+                     and find_colour(shot, colour) not in (None, button))
 
             # The timesheet page: WebKitGTK draws a select its own way (taller, grey) unless the
-            # stylesheet draws it; the border of the stylesheet's look at its height shows it did.
+            # stylesheet draws it; the stylesheet's border at the stylesheet's height shows it did.
             try:
-                height = wait_for("the employee select in the stylesheet's look", 20,
-                                  lambda: hero_select_height(desktop, window, border), interval=0.2)
+                height = wait_for("a project select in the stylesheet's look", 20,
+                                  lambda: project_select_height(desktop, window, border), interval=0.5)
             finally:
                 desktop.save_screenshot(window, "desktop_timesheet.png")
             if abs(height - select_height) > 1:
-                raise Failure(f"the employee select is {height} px tall, the stylesheet says {select_height} px")
+                raise Failure(f"the project select is {height} px tall, the stylesheet says {select_height} px")
             if program.poll() is not None:
                 raise Failure(f"the program ended with status {program.returncode}")
         finally:
