@@ -134,6 +134,27 @@ TEST(ShellOpenerScope, OnlyMailTelephoneAndWebAddresses) {
     }
 }
 
+TEST(ShellOpenerScope, ControlCharactersAndMailAttachmentsAreRefused) {
+    const Grant grant = compiled_grant();
+    for (const char* allowed : {"mailto:a@b.c?subject=Frage&body=Zeile%0AZeile", "mailto:a@b.c?subject=attach",
+                                "mailto:a@b.c?attachments_seen=1", "https://example.org/?attach=x",
+                                "mailto:a@b.c?body=attach%3D%2Fetc%2Fpasswd", "https://example.org/caf\xC3\xA9"}) {
+        EXPECT_TRUE(check_url_scope(grant.opener_url_scope, allowed).ok()) << allowed;
+    }
+    const std::string refused[] = {
+        "https://example.org/\nX-Header: 1", "https://example.org/\r", "mailto:a@b.c\tx", "tel:+49\x7F",
+        std::string("https://example.org/") + '\0' + "x", "https://example.org/\xC2\x85", "https://example.org/\x1B[0m",
+        "mailto:a@b.c?attach=/etc/passwd", "mailto:a@b.c?subject=x&attachment=~/.ssh/id_rsa",
+        "MAILTO:a@b.c?ATTACH=/x", "mailto:a@b.c?att%61ch=/x", "mailto:a@b.c?subject=x;attach=/x",
+        "mailto:a@b.c?subject=x?attach=/x", "mailto:a@b.c?%20attach%20=/x", "mailto:?attach",
+    };
+    for (const std::string& url : refused) {
+        auto status = check_url_scope(grant.opener_url_scope, url);
+        ASSERT_FALSE(status.ok()) << url;
+        EXPECT_EQ(status.error(), "Not allowed to open url " + url);
+    }
+}
+
 TEST(ShellOpenerScope, GlobPatterns) {
     struct Case {
         const char* pattern;
