@@ -1,11 +1,10 @@
 #include "lib/settings.hpp"
 
-#include <fstream>
-
 #include "ipc/json_writer.hpp"
 #include "lib/shell_handle.hpp"
 #include "platform/file_replace.hpp"
 #include "platform/os_error.hpp"
+#include "platform/regular_file.hpp"
 
 namespace hourloom {
 namespace {
@@ -84,17 +83,7 @@ std::filesystem::path settings_path(const std::filesystem::path& app_data_dir) {
 }
 
 std::optional<std::string> read_whole_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    // istream::read turns a read error (a folder, an I/O fault) into badbit instead of throwing.
-    std::string bytes;
-    char buffer[16384];
-    do {
-        in.read(buffer, sizeof(buffer));
-        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-    } while (in);
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    return platform::read_regular_file(file);
 }
 
 std::optional<json> read_settings_document(const std::filesystem::path& settings_file) {

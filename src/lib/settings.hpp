@@ -17,8 +17,8 @@ inline constexpr const char* settings_file_name = "settings.json";
 std::filesystem::path settings_path(const std::filesystem::path& app_data_dir);
 
 // The settings file as exactly one JSON value (white space around it allowed); nothing for a
-// missing or unreadable file, invalid UTF-8, a byte-order mark, anything that is not JSON, or a
-// value nested more than 128 levels deep.
+// missing or unreadable file, one that is no regular file, invalid UTF-8, a byte-order mark,
+// anything that is not JSON, or a value nested more than 128 levels deep.
 std::optional<nlohmann::json> read_settings_document(const std::filesystem::path& settings_file);
 
 // The "db_path" string of a usable settings file; nothing for a missing, unreadable, non-JSON
@@ -42,7 +42,8 @@ Status write_settings_file(const std::filesystem::path& settings_file, const nlo
 // Documents (else the application data folder) / "Hourloom" / "hourloom.sqlite3".
 std::filesystem::path default_db_path(const ShellHandle& app, const std::filesystem::path& app_data_dir);
 
-// Reads a whole file as bytes; nothing when it cannot be read.
+// Reads a whole regular file as bytes; nothing when it cannot be read or is no regular file (a
+// FIFO or device there would otherwise block the read).
 std::optional<std::string> read_whole_file(const std::filesystem::path& file);
 
 }  // namespace hourloom

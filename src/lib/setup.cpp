@@ -40,7 +40,11 @@ Result<std::unique_ptr<DbState>> setup_hook(const ShellHandle& app) {
         db_path = platform::path_from_utf8(*configured);
     }
 
-    if (db_path.has_parent_path()) create_folder(db_path.parent_path(), false);
+    // A NUL in a hand-edited path would cut it short for the file system, which would create the
+    // folders before it; open_db refuses such a path, and the fallback starts.
+    const bool holds_nul =
+        db_path.native().find(std::filesystem::path::value_type{}) != std::filesystem::path::string_type::npos;
+    if (db_path.has_parent_path() && !holds_nul) create_folder(db_path.parent_path(), false);
 
     auto state = std::make_unique<DbState>();
     auto opened = db::open_db(platform::path_for_sqlite(db_path));

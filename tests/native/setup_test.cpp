@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "db/schema.hpp"
+#include "ipc/json_writer.hpp"
 #include "lib/log.hpp"
 #include "lib/setup.hpp"
 #include "test_support.hpp"
@@ -104,6 +109,58 @@ TEST(Setup, EmptyPathOpensAPrivateTemporaryDatabase) {
     EXPECT_EQ(state->db_path, std::filesystem::path(""));
     EXPECT_FALSE(state->using_fallback);
     EXPECT_TRUE(db::table_exists(state->conn, "employees"));
+}
+
+// Start-up through the real command host, stopped after a few seconds: a read that blocks then
+// fails the test instead of hanging it.
+std::string db_path_after_start(const testing::ScratchDir& dir) {
+    const auto in = dir / "request.jsonl";
+    const auto out = dir / "reply.jsonl";
+    std::ofstream(in) << R"({"cmd":"is_first_start"})" << '\n' << R"({"cmd":"debug_db_info"})" << '\n';
+    const std::string command = std::string("timeout -s KILL 5 \"") + HOURLOOM_IPC_PATH + "\" < \"" + in.string() +
+                                "\" > \"" + out.string() + "\"";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "the command host gave no answer";
+    std::ifstream replies(out);
+    std::string first_start, info;
+    std::getline(replies, first_start);
+    std::getline(replies, info);
+    EXPECT_EQ(first_start, R"({"ok":true})");
+    const auto parsed = ipc::Json::parse(info, nullptr, false);
+    return parsed.is_object() && parsed.contains("ok") ? parsed["ok"]["db_path"].get<std::string>() : info;
+}
+
+TEST(Setup, FilesThatAreNoRegularFilesAreNotReadAndStartUpGoesOn) {
+    // A FIFO would block the read for ever, a device never ends, a folder cannot be read.
+    const auto fifo = [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); };
+    const auto device = [](const std::filesystem::path& file) { std::filesystem::create_symlink("/dev/zero", file); };
+    const auto folder = [](const std::filesystem::path& file) { std::filesystem::create_directory(file); };
+    const std::function<void(const std::filesystem::path&)> makers[] = {fifo, device, folder};
+    for (const auto& make : makers) {
+        {
+            ScratchHome home;
+            testing::ScratchDir dir;
+            std::filesystem::create_directories(home.app_data_dir());
+            make(home.app_data_dir() / "settings.json");
+            EXPECT_EQ(db_path_after_start(dir), (home.documents() / "Hourloom" / "hourloom.sqlite3").string());
+        }
+        {
+            // user-dirs.dirs names the Documents folder; unread, the default lies in the app data folder.
+            ScratchHome home;
+            testing::ScratchDir dir;
+            std::filesystem::remove(home.home() / "config" / "user-dirs.dirs");
+            make(home.home() / "config" / "user-dirs.dirs");
+            EXPECT_EQ(db_path_after_start(dir), (home.app_data_dir() / "Hourloom" / "hourloom.sqlite3").string());
+        }
+    }
+}
+
+TEST(Setup, APathHoldingANulCreatesNoFolderAndFallsBack) {
+    ScratchHome home;
+    write_file(home.app_data_dir() / "settings.json",
+               ipc::Json{{"db_path", (home.home() / "neu").string() + std::string(1, '\0') + "x/data.sqlite3"}}.dump());
+    auto state = run_setup();
+    EXPECT_TRUE(state->using_fallback);
+    EXPECT_FALSE(std::filesystem::exists(home.home() / "neu"));
 }
 
 TEST(Setup, NothingIsLoggedWithoutASink) {

@@ -1,10 +1,11 @@
 // Linux stand-ins for the Windows known folders, after the XDG base directory rules.
 #include <cstdlib>
-#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "platform/folders.hpp"
+#include "platform/regular_file.hpp"
 
 namespace hourloom::platform {
 namespace {
@@ -25,7 +26,8 @@ std::optional<std::filesystem::path> absolute_env(const char* name) {
 // Reads XDG_DOCUMENTS_DIR="..." from user-dirs.dirs, expanding a leading $HOME.
 std::optional<std::filesystem::path> documents_from_user_dirs(const std::filesystem::path& home) {
     auto config = absolute_env("XDG_CONFIG_HOME").value_or(home / ".config");
-    std::ifstream file(config / "user-dirs.dirs");
+    // Read at start-up: a FIFO or device in its place must not block the window.
+    std::istringstream file(read_regular_file(config / "user-dirs.dirs").value_or(""));
     std::string line;
     const std::string key = "XDG_DOCUMENTS_DIR=";
     while (std::getline(file, line)) {
