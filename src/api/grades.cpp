@@ -1,6 +1,9 @@
 #include "api/grades.hpp"
 
+#include <sqlite3.h>
+
 #include <mutex>
+#include <string_view>
 
 #include "api/list_rows.hpp"
 #include "lib/log.hpp"
@@ -21,21 +24,33 @@ bool rejects_negative_rates(std::string_view command, double rate, double overti
     return true;
 }
 
+constexpr std::string_view delete_refused = "Lohnstufe konnte nicht gelöscht werden: ";
+
+// Saved time entries keep the grade they were costed with; the foreign key then refuses the deletion.
+constexpr std::string_view grade_in_saved_entries =
+    "Sie ist in gespeicherten Zeiteinträgen festgeschrieben. "
+    "Die Lohnstufe und ihre Zuordnung zu den Mitarbeitern bleiben erhalten.";
+
+Error delete_failed(std::string_view why) { return make_error(std::string(delete_refused) + std::string(why)); }
+
 // Clears the grade from its employees and deletes it, both or neither.
 Status clear_and_delete_grade(db::Connection& conn, std::int64_t id) {
     auto transaction = db::Transaction::begin(conn);
-    if (!transaction) return std::move(transaction).take_error();
+    if (!transaction) return delete_failed(transaction.error());
     if (auto cleared = db::execute_statement(conn, "UPDATE employees SET grade_id = NULL WHERE grade_id = ?1",
                                              {db::integer(id)});
         !cleared) {
-        return std::move(cleared).take_error();
+        return delete_failed(cleared.error());
     }
     // Fails through the foreign key while a saved entry still names the grade.
     if (auto deleted = db::execute_statement(conn, "DELETE FROM grades WHERE id = ?1", {db::integer(id)});
         !deleted) {
-        return std::move(deleted).take_error();
+        // Asked before the rollback, which resets the connection's error code.
+        const bool named_by_entries = sqlite3_extended_errcode(conn.get()) == SQLITE_CONSTRAINT_FOREIGNKEY;
+        return delete_failed(named_by_entries ? grade_in_saved_entries : std::string_view(deleted.error()));
     }
-    return transaction->commit();
+    if (auto committed = transaction->commit(); !committed) return delete_failed(committed.error());
+    return {};
 }
 
 }  // namespace
@@ -77,10 +92,7 @@ Status delete_grade(DbState& state, std::string id) {
     auto key = parse_id(id);
     if (!key) return {};
     std::lock_guard lock(state.conn_lock);
-    if (auto status = clear_and_delete_grade(state.conn, *key); !status) {
-        return make_error("Lohnstufe konnte nicht gelöscht werden: " + status.error());
-    }
-    return {};
+    return clear_and_delete_grade(state.conn, *key);
 }
 
 }  // namespace hourloom::api

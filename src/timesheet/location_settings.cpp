@@ -35,6 +35,10 @@ Status confirm_default_db_path(const ShellHandle& app) {
 }
 
 std::error_code create_parent_folder(const std::filesystem::path& file) {
+    // The file system would cut the path at a NUL and create the folders before it.
+    if (file.native().find(std::filesystem::path::value_type{}) != std::filesystem::path::string_type::npos) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     return ec;

@@ -30,6 +30,9 @@ void end_fallback(DbState& state) {
 }  // namespace
 
 Status set_db_path(const ShellHandle& app, DbState& state, SetDbPathArgs args) {
+    // The file system would cut the path at a NUL and create folders for its first part; open_db
+    // refuses such a path without touching the disk, so it is asked first.
+    if (args.new_path.find('\0') != std::string::npos) return db::open_db(args.new_path).take_error();
     const std::filesystem::path new_path = platform::path_from_utf8(args.new_path);
     if (auto error = create_parent_folder(new_path)) return make_error(platform::os_error_text(error));
 

@@ -108,6 +108,12 @@ TEST_F(LocationSwitchTest, AFailedSwitchChangesNothing) {
         EXPECT_FALSE(std::filesystem::exists(settings()));
     }
     EXPECT_EQ(read_file(dir / "notes.txt"), std::string(200, 'x'));
+    // A NUL inside the path is refused before any folder of its first part is made.
+    const std::string with_nul = (dir / "neu").string() + std::string(1, '\0') + "x/zeit.sqlite3";
+    EXPECT_EQ(call("set_db_path", set_db_path_args(with_nul)), "ERR:path contains a NUL character: " + (dir / "neu").string());
+    EXPECT_FALSE(std::filesystem::exists(dir / "neu"));
+    expect_unchanged();
+    EXPECT_FALSE(std::filesystem::exists(settings()));
     EXPECT_NE(sqlite_error, "<opened>");
 }
 

@@ -123,7 +123,8 @@ TEST_F(GradeCommands, AGradeThatSavedEntriesNameStaysWithItsEmployees) {
          "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, applied_grade_id,"
          " applied_rate_eur_h) VALUES ('e', '1', '2024-03-04', 0, '1', 1, 20);");
     EXPECT_EQ(call("delete_grade", R"({"id":"1"})"),
-              "ERR:Lohnstufe konnte nicht gelöscht werden: FOREIGN KEY constraint failed");
+              "ERR:Lohnstufe konnte nicht gelöscht werden: Sie ist in gespeicherten Zeiteinträgen festgeschrieben. "
+              "Die Lohnstufe und ihre Zuordnung zu den Mitarbeitern bleiben erhalten.");
     EXPECT_EQ(call("get_grades"), R"([{"id":"1","name":"G","rate_eur_h":20.0,"rate_overtime_eur_h":0.0}])");
     EXPECT_EQ(query_int("SELECT COUNT(*) FROM employees WHERE grade_id = 1"), 2);
 }
@@ -134,6 +135,12 @@ TEST_F(GradeCommands, DatabaseFailuresAreAnswered) {
     EXPECT_EQ(call("update_grade", R"({"args":{"id":"1","name":"N","rate_eur_h":1}})"),
               "ERR:Lohnstufe konnte nicht geändert werden: fest");
     EXPECT_EQ(grades(), "1:G:20.0:0.0");
+    // Any other failure of the deletion keeps the database's own text, and the employee keeps the grade.
+    exec("INSERT INTO employees (id, name, grade_id) VALUES (1, 'A', 1);"
+         "CREATE TRIGGER no_delete BEFORE DELETE ON grades BEGIN SELECT RAISE(ABORT, 'bleibt'); END;");
+    EXPECT_EQ(call("delete_grade", R"({"id":"1"})"), "ERR:Lohnstufe konnte nicht gelöscht werden: bleibt");
+    EXPECT_EQ(query_int("SELECT grade_id FROM employees"), 1);
+    exec("DROP TRIGGER no_delete; DELETE FROM employees;");
     exec("PRAGMA foreign_keys = OFF; DROP TABLE grades; PRAGMA foreign_keys = ON;");
     EXPECT_EQ(call("get_grades"), "[]");
     const std::string failed = "ERR:Lohnstufe konnte nicht hinzugefügt werden: no such table: grades";
