@@ -349,8 +349,13 @@ describe('pay grades', () => {
     harness.queueConfirm(true);
     await page.getByRole('button', { name: 'Löschen' }).click();
     await waitFor(() => harness.messages.length === 1);
-    assert.ok(harness.messages[0].message.length > 0);
+    assert.equal(
+      harness.messages[0].message,
+      'Lohnstufe konnte nicht gelöscht werden: Sie ist in gespeicherten Zeiteinträgen festgeschrieben. ' +
+        'Die Lohnstufe und ihre Zuordnung zu den Mitarbeitern bleiben erhalten.',
+    );
     assert.equal((await harness.command('get_grades')).length, 1);
+    assert.equal((await harness.command('get_employees_ex', ALL))[0].grade_id, helfer.id);
     await page.getByText('Helfer').waitFor();
   });
 });
