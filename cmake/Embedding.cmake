@@ -7,9 +7,15 @@
 # Without <dist-folder>/index.html the table is empty: the command host and tests still build, and
 # the desktop shell refuses to configure (see src/shell/CMakeLists.txt).
 
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(BROTLI_DEC REQUIRED IMPORTED_TARGET libbrotlidec)
-pkg_check_modules(BROTLI_ENC REQUIRED IMPORTED_TARGET libbrotlienc)
+if(WIN32)
+  # Decoder and generator come from cmake/WindowsDeps.cmake; the generator runs on the build machine.
+  set(hourloom_brotli_dec hourloom_brotlidec)
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(BROTLI_DEC REQUIRED IMPORTED_TARGET libbrotlidec)
+  pkg_check_modules(BROTLI_ENC REQUIRED IMPORTED_TARGET libbrotlienc)
+  set(hourloom_brotli_dec PkgConfig::BROTLI_DEC)
+endif()
 
 function(hourloom_embed_assets target dist)
   if(NOT TARGET hourloom-embed-assets)
@@ -41,7 +47,7 @@ function(hourloom_embed_assets target dist)
     set(HOURLOOM_UI_ASSETS_FOUND FALSE PARENT_SCOPE)
   endif()
   target_sources(${target} PRIVATE ${output})
-  target_link_libraries(${target} PRIVATE PkgConfig::BROTLI_DEC)
+  target_link_libraries(${target} PRIVATE ${hourloom_brotli_dec})
 endfunction()
 
 # config/shell.json and config/grant.json compiled into <target> as text.

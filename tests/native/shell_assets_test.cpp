@@ -155,9 +155,7 @@ TEST_F(ShellEmbeddedTable, CommandHostAnswersTheAssetQuery) {
     std::ofstream(in) << R"({"asset": "/index.html"})" "\n"
                       << R"({"asset": "/no/such/route"})" "\n"
                       << R"({"asset": 7})" "\n";
-    const std::string command = std::string("\"") + HOURLOOM_IPC_PATH + "\" < \"" + in.string() + "\" > \"" +
-                                out.string() + "\"";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(testing::run_with_files(testing::ipc_program(), in, out), 0);
     std::ifstream lines(out);
     std::string line;
     std::vector<ipc::Json> replies;

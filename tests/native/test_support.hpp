@@ -40,19 +40,47 @@ private:
     std::optional<std::string> old_;
 };
 
-// HOME, XDG_DATA_HOME and XDG_CONFIG_HOME pointed into a scratch folder (no Documents folder
-// configured unless `with_documents`).
+#ifdef _WIN32
+// One of the current user's shell folders ("AppData", "Personal") pointed elsewhere in the
+// registry, where SHGetKnownFolderPath looks it up; the old value is put back at the end.
+class ScopedShellFolder {
+public:
+    ScopedShellFolder(const wchar_t* name, const std::filesystem::path& folder);
+    ~ScopedShellFolder();
+    ScopedShellFolder(const ScopedShellFolder&) = delete;
+    ScopedShellFolder& operator=(const ScopedShellFolder&) = delete;
+
+private:
+    const wchar_t* name_;
+    std::optional<std::wstring> old_;
+};
+#endif
+
+// The per-user folders pointed into a scratch folder (no Documents folder unless
+// `with_documents`): HOME, XDG_DATA_HOME and XDG_CONFIG_HOME on Linux, the roaming application
+// data and Documents known folders on Windows.
 class ScratchHome {
 public:
     explicit ScratchHome(bool with_documents = true);
     const std::filesystem::path& home() const { return dir_.path(); }
-    std::filesystem::path app_data_dir() const;  // XDG_DATA_HOME/com.user.hourloom
+    std::filesystem::path app_data_dir() const;  // {roaming application data}/com.user.hourloom
     std::filesystem::path documents() const { return dir_.path() / "Documents"; }
 
 private:
     ScratchDir dir_;
+#ifdef _WIN32
+    ScopedShellFolder data_, documents_;
+#else
     ScopedEnv home_, data_, config_;
+#endif
 };
+
+// The command host's executable.
+std::filesystem::path ipc_program();
+
+// Runs the program with standard input from `in` and standard output to `out`; its exit status.
+int run_with_files(const std::filesystem::path& program, const std::filesystem::path& in,
+                   const std::filesystem::path& out);
 
 // Feeds the request lines to a real hourloom-ipc (environment as it is) and gives its reply lines.
 std::vector<std::string> run_ipc(const ScratchDir& dir, const std::vector<std::string>& requests);

@@ -6,12 +6,11 @@
 
 #include "platform/os_error.hpp"
 #include "platform/process.hpp"
+#include "platform/windows/installer_start.hpp"
 
 namespace hourloom::platform {
-namespace {
+namespace windows {
 
-// One argument as the C runtime and msiexec split command lines: quoted, inner quotes escaped,
-// backslashes doubled where they precede a quote.
 std::wstring quote_argument(const std::wstring& argument) {
     std::wstring quoted = L"\"";
     std::size_t backslashes = 0;
@@ -33,14 +32,8 @@ std::wstring quote_argument(const std::wstring& argument) {
     return quoted;
 }
 
-}  // namespace
-
-Status start_installer(const std::filesystem::path& package) {
-    wchar_t system_folder[MAX_PATH];
-    UINT length = ::GetSystemDirectoryW(system_folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return make_error(last_os_error_text());
-    std::wstring program = std::wstring(system_folder, length) + L"\\msiexec.exe";
-    std::wstring command_line = quote_argument(program) + L" /i " + quote_argument(package.native());
+Status start_installer_program(const std::filesystem::path& program, const std::filesystem::path& package) {
+    std::wstring command_line = quote_argument(program.native()) + L" /i " + quote_argument(package.native());
 
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
@@ -52,6 +45,17 @@ Status start_installer(const std::filesystem::path& package) {
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
     return {};
+}
+
+}  // namespace windows
+
+// msiexec.exe from the system folder, never one found through the search path.
+Status start_installer(const std::filesystem::path& package) {
+    wchar_t system_folder[MAX_PATH];
+    UINT length = ::GetSystemDirectoryW(system_folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return make_error(last_os_error_text());
+    return windows::start_installer_program(std::filesystem::path(std::wstring(system_folder, length)) / L"msiexec.exe",
+                                            package);
 }
 
 }  // namespace hourloom::platform
