@@ -29,4 +29,27 @@ BareResult bare_get_week(sqlite3* db, const std::string& employee, const std::st
 // transaction.
 BareResult bare_save_week(sqlite3* db, const timesheet::SaveTimesheetPayload& payload);
 
+// The least work that storing a week can cost: the same rows and frozen values written with
+// statements prepared once for the whole run and the employee's rates looked up once per save.
+// The floor for save_timesheet, which compiles every statement anew and freezes row by row.
+class SaveFloor {
+public:
+    explicit SaveFloor(sqlite3* db);
+    SaveFloor(const SaveFloor&) = delete;
+    SaveFloor& operator=(const SaveFloor&) = delete;
+    ~SaveFloor();
+
+    BareResult save(const timesheet::SaveTimesheetPayload& payload);
+
+private:
+    bool prepared(BareResult& result);
+
+    sqlite3* db_;
+    sqlite3_stmt* rates_ = nullptr;
+    sqlite3_stmt* meal_ = nullptr;
+    sqlite3_stmt* clear_day_ = nullptr;
+    sqlite3_stmt* entry_ = nullptr;
+    std::string error_;
+};
+
 }  // namespace hourloom::bench

@@ -29,9 +29,11 @@ Result<int> column_type(Statement& row, int index) {
     return sqlite3_column_type(row.get(), index);
 }
 
-Result<std::string> read_text_value(Statement& row, int index) {
+Result<std::string_view> read_text_value(Statement& row, int index) {
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row.get(), index));
-    std::string value(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(row.get(), index)));
+    // Text first, then its length: that order keeps SQLite from converting the value twice.
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(row.get(), index));
+    const std::string_view value = bytes ? std::string_view(bytes, size) : std::string_view();
     if (auto problem = utf8_problem(value)) {
         return make_error("Conversion error from type Text at index: " + std::to_string(index) +
                           ", " + *problem);
@@ -203,21 +205,34 @@ Status run_sql_batch(Connection& conn, std::string_view sql) {
     return {};
 }
 
-Result<std::string> column_text(Statement& row, int index) {
+Result<std::string_view> column_text_view(Statement& row, int index) {
     auto type = column_type(row, index);
     if (!type) return std::move(type).take_error();
     if (*type != SQLITE_TEXT) return invalid_column_type(row, index, *type);
     return read_text_value(row, index);
 }
 
-Result<std::optional<std::string>> column_optional_text(Statement& row, int index) {
+Result<std::optional<std::string_view>> column_optional_text_view(Statement& row, int index) {
     auto type = column_type(row, index);
     if (!type) return std::move(type).take_error();
-    if (*type == SQLITE_NULL) return std::optional<std::string>();
+    if (*type == SQLITE_NULL) return std::optional<std::string_view>();
     if (*type != SQLITE_TEXT) return invalid_column_type(row, index, *type);
     auto value = read_text_value(row, index);
     if (!value) return std::move(value).take_error();
-    return std::optional<std::string>(std::move(value).value());
+    return std::optional<std::string_view>(*value);
+}
+
+Result<std::string> column_text(Statement& row, int index) {
+    auto value = column_text_view(row, index);
+    if (!value) return std::move(value).take_error();
+    return std::string(*value);
+}
+
+Result<std::optional<std::string>> column_optional_text(Statement& row, int index) {
+    auto value = column_optional_text_view(row, index);
+    if (!value) return std::move(value).take_error();
+    if (!*value) return std::optional<std::string>();
+    return std::optional<std::string>(std::string(**value));
 }
 
 Result<std::int64_t> column_integer(Statement& row, int index) {

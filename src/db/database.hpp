@@ -89,6 +89,10 @@ Result<Step> next_row(Statement& stmt);
 
 Result<std::string> column_text(Statement& row, int index);
 Result<std::optional<std::string>> column_optional_text(Statement& row, int index);
+// The same rules, without a copy: the view points into the current row and lasts until the
+// statement steps, resets or is finalised.
+Result<std::string_view> column_text_view(Statement& row, int index);
+Result<std::optional<std::string_view>> column_optional_text_view(Statement& row, int index);
 Result<std::int64_t> column_integer(Statement& row, int index);
 Result<double> column_real(Statement& row, int index);
 Result<std::optional<double>> column_optional_real(Statement& row, int index);

@@ -1,5 +1,9 @@
 #include "db/schema.hpp"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 namespace hourloom::db {
 namespace {
 
@@ -51,27 +55,63 @@ constexpr std::string_view hours_correction =
     "COALESCE(overtime, 0))) < 0.000001;";
 
 // Restores the stored invariants: frozen rates, 0 <= overtime <= hours, and the costs.
-constexpr std::string_view backfill_script =
+constexpr std::string_view backfill_statements[] = {
     "UPDATE timesheet_entries AS te SET applied_grade_id = (SELECT e.grade_id FROM employees e "
     "WHERE CAST(e.id AS TEXT) = te.employee_id), applied_rate_eur_h = COALESCE((SELECT "
     "g.rate_eur_h FROM grades g JOIN employees e2 ON e2.grade_id = g.id WHERE CAST(e2.id AS TEXT) "
     "= te.employee_id), applied_rate_eur_h, 0) WHERE (applied_rate_eur_h IS NULL OR "
-    "applied_rate_eur_h = 0);\n"
+    "applied_rate_eur_h = 0);",
     "UPDATE timesheet_entries AS te SET applied_overtime_rate_eur_h = COALESCE((SELECT "
     "e.overtime_rate_eur_h FROM employees e WHERE CAST(e.id AS TEXT) = te.employee_id), "
     "applied_overtime_rate_eur_h, 0) WHERE (applied_overtime_rate_eur_h IS NULL OR "
-    "applied_overtime_rate_eur_h = 0);\n"
-    "UPDATE timesheet_entries SET overtime = 0 WHERE overtime < 0;\n"
-    "UPDATE timesheet_entries SET overtime = hours WHERE overtime > hours;\n"
+    "applied_overtime_rate_eur_h = 0);",
+    "UPDATE timesheet_entries SET overtime = 0 WHERE overtime < 0;",
+    "UPDATE timesheet_entries SET overtime = hours WHERE overtime > hours;",
     "UPDATE timesheet_entries SET hours_decimal = COALESCE(hours,0) WHERE hours_decimal IS NULL OR "
-    "ABS(hours_decimal - COALESCE(hours,0)) > 0.000001;\n"
+    "ABS(hours_decimal - COALESCE(hours,0)) > 0.000001;",
     "UPDATE timesheet_entries SET cost_eur = COALESCE(hours,0) * COALESCE(applied_rate_eur_h,0) "
     "WHERE cost_eur IS NULL OR ABS(cost_eur - (COALESCE(hours,0) * COALESCE(applied_rate_eur_h,0))) "
-    "> 0.000001;\n"
+    "> 0.000001;",
     "UPDATE timesheet_entries SET overtime_cost_eur = COALESCE(overtime,0) * "
     "COALESCE(applied_overtime_rate_eur_h,0) WHERE overtime_cost_eur IS NULL OR "
     "ABS(overtime_cost_eur - (COALESCE(overtime,0) * COALESCE(applied_overtime_rate_eur_h,0))) > "
-    "0.000001;\n";
+    "0.000001;",
+};
+
+// Every open runs the correction and the backfill over the whole table, although on consistent
+// data they change nothing. Each partial index below carries one of those statements' own WHERE
+// condition, so that statement finds its (usually no) rows through the index instead of reading
+// every row. They hold only rows that break an invariant, so saving keeps them nearly empty.
+// The conditions must stay textually equal to the statements' for SQLite to use them.
+constexpr std::string_view repair_indexes[] = {
+    "CREATE INDEX IF NOT EXISTS idx_ts_repair_hours ON timesheet_entries(row_index) WHERE "
+    "COALESCE(overtime, 0) > 0 AND ABS(COALESCE(hours_decimal, 0) - (COALESCE(hours, 0) + "
+    "COALESCE(overtime, 0))) < 0.000001",
+    "CREATE INDEX IF NOT EXISTS idx_ts_repair_rate ON timesheet_entries(row_index) WHERE "
+    "(applied_rate_eur_h IS NULL OR applied_rate_eur_h = 0)",
+    "CREATE INDEX IF NOT EXISTS idx_ts_repair_overtime_rate ON timesheet_entries(row_index) WHERE "
+    "(applied_overtime_rate_eur_h IS NULL OR applied_overtime_rate_eur_h = 0)",
+    "CREATE INDEX IF NOT EXISTS idx_ts_repair_negative_overtime ON timesheet_entries(row_index) "
+    "WHERE overtime < 0",
+    "CREATE INDEX IF NOT EXISTS idx_ts_repair_overtime_above_hours ON timesheet_entries(row_index) "
+    "WHERE overtime > hours",
+    "CREATE INDEX IF NOT EXISTS idx_ts_repair_hours_decimal ON timesheet_entries(row_index) WHERE "
+    "hours_decimal IS NULL OR ABS(hours_decimal - COALESCE(hours,0)) > 0.000001",
+    "CREATE INDEX IF NOT EXISTS idx_ts_repair_cost ON timesheet_entries(row_index) WHERE "
+    "cost_eur IS NULL OR ABS(cost_eur - (COALESCE(hours,0) * COALESCE(applied_rate_eur_h,0))) > "
+    "0.000001",
+    "CREATE INDEX IF NOT EXISTS idx_ts_repair_overtime_cost ON timesheet_entries(row_index) WHERE "
+    "overtime_cost_eur IS NULL OR ABS(overtime_cost_eur - (COALESCE(overtime,0) * "
+    "COALESCE(applied_overtime_rate_eur_h,0))) > 0.000001",
+};
+
+// The date-range lists and reports read one range of days; without these they read every row
+// and sort them.
+constexpr std::string_view range_indexes[] = {
+    "CREATE INDEX IF NOT EXISTS idx_ts_entries_date ON timesheet_entries(work_date, employee_id, "
+    "row_index)",
+    "CREATE INDEX IF NOT EXISTS idx_ts_meals_date ON timesheet_meals(work_date, employee_id)",
+};
 
 }  // namespace
 
@@ -108,8 +148,24 @@ Status init_schema(Connection& conn) {
 Status ensure_timesheet_schema(Connection& conn) {
     if (auto status = run_sql_batch(conn, timesheet_script); !status) return status;
     for (std::string_view sql : timesheet_late_statements) (void)execute_statement(conn, sql);
-    if (auto status = run_sql_batch(conn, hours_correction); !status) return status;
-    return run_sql_batch(conn, backfill_script);
+    // Speed only: a file without these indexes gives the same results, so a failure is ignored.
+    // They come after the late columns, which some of their conditions name.
+    for (std::string_view sql : repair_indexes) (void)execute_statement(conn, sql);
+    for (std::string_view sql : range_indexes) (void)execute_statement(conn, sql);
+    // The first failure ends the routine; the statements before it stay in effect.
+    for (std::string_view sql : repair_statements()) {
+        if (auto status = run_sql_batch(conn, sql); !status) return status;
+    }
+    return {};
+}
+
+std::span<const std::string_view> repair_statements() {
+    static const auto all = [] {
+        std::array<std::string_view, 1 + std::size(backfill_statements)> list{hours_correction};
+        std::copy(std::begin(backfill_statements), std::end(backfill_statements), list.begin() + 1);
+        return list;
+    }();
+    return all;
 }
 
 bool table_exists(Connection& conn, std::string_view name) {

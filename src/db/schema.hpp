@@ -1,5 +1,6 @@
 #pragma once
 // Opening database files and bringing their schema up to date.
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,8 @@ Result<Connection> open_connection(const std::string& path);
 
 Status init_schema(Connection& conn);
 Status ensure_timesheet_schema(Connection& conn);
+// The hours correction and the backfill statements, in the order every open runs them.
+std::span<const std::string_view> repair_statements();
 
 // True when a table of exactly this name exists; false on any failure.
 bool table_exists(Connection& conn, std::string_view name);

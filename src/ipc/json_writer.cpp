@@ -6,19 +6,10 @@
 
 namespace hourloom::ipc {
 
-void append_json_number(std::string& out, double value) {
-    if (!std::isfinite(value)) {
-        out += "null";
-        return;
-    }
-    if (std::signbit(value)) out += '-';
-    const double magnitude = std::fabs(value);
-    if (magnitude == 0.0) {
-        out += "0.0";
-        return;
-    }
+namespace {
 
-    // Shortest digits in scientific form: d[.ddd]e±x.
+// The fixed number format from shortest scientific digits: d[.ddd]e±x.
+void append_from_scientific(std::string& out, double magnitude) {
     char sci[32];
     char* end = std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific).ptr;
     char digits[20];
@@ -54,6 +45,36 @@ void append_json_number(std::string& out, double value) {
         char exp[8];
         out.append(exp, std::to_chars(exp, exp + sizeof exp, n - 1).ptr);
     }
+}
+
+}  // namespace
+
+void append_json_number(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    // The shortest form picks plain notation for the everyday hours and euros, and then it is
+    // already the reply's form, apart from ".0" after a whole number. Exponents, and whole
+    // numbers of more than 16 digits, go the long way.
+    char text[32];
+    const char* end = std::to_chars(text, text + sizeof text, value).ptr;
+    const char* digits = text + (text[0] == '-' ? 1 : 0);
+    const std::string_view shortest(text, static_cast<std::size_t>(end - text));
+    if (shortest.find('e') == std::string_view::npos) {
+        const bool whole = shortest.find('.') == std::string_view::npos;
+        if (!whole) {
+            out += shortest;
+            return;
+        }
+        if (end - digits <= 16) {
+            out += shortest;
+            out += ".0";
+            return;
+        }
+    }
+    if (std::signbit(value)) out += '-';
+    append_from_scientific(out, std::fabs(value));
 }
 
 std::string format_json_number(double value) {
@@ -95,48 +116,38 @@ std::string json_string(std::string_view text) {
     return out;
 }
 
-void JsonWriter::before_value() {
-    if (after_key_) {
-        after_key_ = false;
-        return;
-    }
-    if (!first_.empty()) {
-        if (!first_.back()) out_ += ',';
-        first_.back() = false;
-    }
-}
-
 JsonWriter& JsonWriter::begin_object() {
     before_value();
     out_ += '{';
-    first_.push_back(true);
+    comma_due_ = false;
     return *this;
 }
 
 JsonWriter& JsonWriter::end_object() {
     out_ += '}';
-    first_.pop_back();
+    comma_due_ = true;
     return *this;
 }
 
 JsonWriter& JsonWriter::begin_array() {
     before_value();
     out_ += '[';
-    first_.push_back(true);
+    comma_due_ = false;
     return *this;
 }
 
 JsonWriter& JsonWriter::end_array() {
     out_ += ']';
-    first_.pop_back();
+    comma_due_ = true;
     return *this;
 }
 
-JsonWriter& JsonWriter::key(std::string_view name) {
+JsonWriter& JsonWriter::key(JsonKey name) {
     before_value();
-    append_json_string(out_, name);
-    out_ += ':';
-    after_key_ = true;
+    out_ += '"';
+    out_ += name.text();
+    out_ += "\":";
+    comma_due_ = false;
     return *this;
 }
 
@@ -147,6 +158,10 @@ JsonWriter& JsonWriter::string(std::string_view text) {
 }
 
 JsonWriter& JsonWriter::optional_string(const std::optional<std::string>& text) {
+    return text ? string(*text) : null();
+}
+
+JsonWriter& JsonWriter::optional_string(std::optional<std::string_view> text) {
     return text ? string(*text) : null();
 }
 

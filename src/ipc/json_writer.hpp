@@ -15,16 +15,34 @@ void append_json_number(std::string& out, double value);
 std::string json_string(std::string_view text);
 void append_json_string(std::string& out, std::string_view text);
 
+// A member name written as it stands: checked at compile time to need no escaping, so the
+// writer copies it instead of scanning it on every row.
+class JsonKey {
+public:
+    template <std::size_t N>
+    consteval JsonKey(const char (&name)[N]) : name_(name, N - 1) {
+        for (char c : name_) {
+            const auto u = static_cast<unsigned char>(c);
+            if (u < 0x20 || c == '"' || c == '\\') throw "a member name that needs escaping";
+        }
+    }
+    constexpr std::string_view text() const { return name_; }
+
+private:
+    std::string_view name_;
+};
+
 class JsonWriter {
 public:
     JsonWriter& begin_object();
     JsonWriter& end_object();
     JsonWriter& begin_array();
     JsonWriter& end_array();
-    JsonWriter& key(std::string_view name);
+    JsonWriter& key(JsonKey name);
 
     JsonWriter& string(std::string_view text);
     JsonWriter& optional_string(const std::optional<std::string>& text);
+    JsonWriter& optional_string(std::optional<std::string_view> text);
     JsonWriter& number(double value);
     JsonWriter& integer(std::int64_t value);
     JsonWriter& boolean(bool value);
@@ -33,7 +51,7 @@ public:
     JsonWriter& raw(std::string_view json);
 
     template <class T>
-    JsonWriter& member(std::string_view name, const T& value) {
+    JsonWriter& member(JsonKey name, const T& value) {
         key(name);
         return write(value);
     }
@@ -47,15 +65,20 @@ private:
     JsonWriter& write(std::string_view v) { return string(v); }
     JsonWriter& write(const char* v) { return string(v); }
     JsonWriter& write(const std::optional<std::string>& v) { return optional_string(v); }
+    JsonWriter& write(std::optional<std::string_view> v) { return optional_string(v); }
     JsonWriter& write(double v) { return number(v); }
     JsonWriter& write(std::int64_t v) { return integer(v); }
     JsonWriter& write(bool v) { return boolean(v); }
 
-    void before_value();
+    // A comma is due before the next value or key unless a container just opened or a key was
+    // just written; that one flag is all the state compact output needs.
+    void before_value() {
+        if (comma_due_) out_ += ',';
+        comma_due_ = true;
+    }
 
     std::string out_;
-    std::vector<bool> first_;  // one entry per open container: no element written yet
-    bool after_key_ = false;
+    bool comma_due_ = false;
 };
 
 // Writes a list as a JSON array, each element by `write_element(writer, element)`.

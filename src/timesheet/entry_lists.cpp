@@ -1,17 +1,31 @@
 #include "timesheet/entry_lists.hpp"
 
+#include <optional>
+#include <string_view>
+
 #include "lib/text.hpp"
 #include "timesheet/timesheet_sql.hpp"
 
 namespace hourloom::timesheet {
 namespace {
 
-Status read_entry(db::Statement& stmt, EntryRow& row) {
-    std::string* texts[] = {&row.employee_id, &row.project_id, &row.work_date};
+// An `EntryRow` or `MealRow` whose texts point into the statement's current row.
+struct EntryInRow {
+    std::string_view employee_id, project_id, work_date;
+    double hours = 0, overtime = 0, hours_decimal = 0, cost_eur = 0;
+};
+
+struct MealInRow {
+    std::string_view employee_id, work_date;
+    std::optional<std::string_view> food_id;
+};
+
+Status read_entry(db::Statement& stmt, EntryInRow& row) {
+    std::string_view* texts[] = {&row.employee_id, &row.project_id, &row.work_date};
     for (int i = 0; i < 3; ++i) {
-        auto value = db::column_text(stmt, i);
+        auto value = db::column_text_view(stmt, i);
         if (!value) return std::move(value).take_error();
-        *texts[i] = std::move(*value);
+        *texts[i] = *value;
     }
     double* numbers[] = {&row.hours, &row.overtime, &row.hours_decimal, &row.cost_eur};
     for (int i = 0; i < 4; ++i) {
@@ -22,45 +36,49 @@ Status read_entry(db::Statement& stmt, EntryRow& row) {
     return {};
 }
 
-Status read_meal(db::Statement& stmt, MealRow& row) {
-    auto food = db::column_optional_text(stmt, 2);
+Status read_meal(db::Statement& stmt, MealInRow& row) {
+    auto food = db::column_optional_text_view(stmt, 2);
     if (!food) return std::move(food).take_error();
     // A stored blank counts as no meal; otherwise the text goes out as stored.
-    if (*food && !is_blank(**food)) row.food_id = std::move(*food);
-    auto employee = db::column_text(stmt, 0);
+    row.food_id = *food && !is_blank(**food) ? *food : std::nullopt;
+    auto employee = db::column_text_view(stmt, 0);
     if (!employee) return std::move(employee).take_error();
-    row.employee_id = std::move(*employee);
-    auto date = db::column_text(stmt, 1);
+    row.employee_id = *employee;
+    auto date = db::column_text_view(stmt, 1);
     if (!date) return std::move(date).take_error();
-    row.work_date = std::move(*date);
+    row.work_date = *date;
     return {};
 }
 
-// Runs a range query and reads every row with `read`; no partial list on failure.
-template <class Row, class Reader>
-Result<std::vector<Row>> list_range(db::Connection& conn, std::string_view statement,
-                                    const DateRangeArgs& args, Reader read) {
+// Runs a range query and writes every row as it is read; no partial list on failure.
+template <class Row, class Reader, class Writer>
+Result<std::string> list_range(db::Connection& conn, std::string_view statement, const DateRangeArgs& args,
+                               Reader read, Writer write) {
     auto stmt = db::prepare_query(conn, statement, {db::text(args.from), db::text(args.to)});
     if (!stmt) return std::move(stmt).take_error();
-    std::vector<Row> rows;
+    ipc::JsonWriter writer;
+    writer.reserve(16 * 1024);  // a month's list without regrowing from nothing
+    writer.begin_array();
     for (;;) {
         auto step = db::next_row(*stmt);
         if (!step) return std::move(step).take_error();
-        if (*step == db::Step::done) return rows;
+        if (*step == db::Step::done) break;
         Row row;
         if (auto status = read(*stmt, row); !status) return std::move(status).take_error();
-        rows.push_back(std::move(row));
+        write(writer, row);
     }
+    writer.end_array();
+    return writer.take();
 }
 
 }  // namespace
 
-Result<std::vector<EntryRow>> list_entries(db::Connection& conn, const ListEntriesArgs& args) {
-    return list_range<EntryRow>(conn, sql::list_entries, args, read_entry);
+Result<std::string> list_entries(db::Connection& conn, const ListEntriesArgs& args) {
+    return list_range<EntryInRow>(conn, sql::list_entries, args, read_entry, write_entry_row<EntryInRow>);
 }
 
-Result<std::vector<MealRow>> list_meals(db::Connection& conn, const ListMealsArgs& args) {
-    return list_range<MealRow>(conn, sql::list_meals, args, read_meal);
+Result<std::string> list_meals(db::Connection& conn, const ListMealsArgs& args) {
+    return list_range<MealInRow>(conn, sql::list_meals, args, read_meal, write_meal_row<MealInRow>);
 }
 
 }  // namespace hourloom::timesheet

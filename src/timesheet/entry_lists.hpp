@@ -1,6 +1,6 @@
 #pragma once
 // The stored rows and meals of a date range, unaggregated, for the reports page.
-#include <vector>
+#include <string>
 
 #include "db/database.hpp"
 #include "lib/result.hpp"
@@ -8,8 +8,10 @@
 
 namespace hourloom::timesheet {
 
+// The reply of each command: a JSON array of `EntryRow` or `MealRow`, written while the rows are
+// read, so that a year's list is never held twice. On a failure there is no list at all.
 // The caller holds the connection lock for both.
-Result<std::vector<EntryRow>> list_entries(db::Connection& conn, const ListEntriesArgs& args);
-Result<std::vector<MealRow>> list_meals(db::Connection& conn, const ListMealsArgs& args);
+Result<std::string> list_entries(db::Connection& conn, const ListEntriesArgs& args);
+Result<std::string> list_meals(db::Connection& conn, const ListMealsArgs& args);
 
 }  // namespace hourloom::timesheet

@@ -65,25 +65,9 @@ Result<PayrollArgs> extract_payroll_args(const ipc::Request& request) {
     return extract_date_range(request, "PayrollArgs");
 }
 
-void entry_row_to_json(ipc::JsonWriter& writer, const EntryRow& row) {
-    writer.begin_object()
-        .member("employee_id", row.employee_id)
-        .member("project_id", row.project_id)
-        .member("work_date", row.work_date)
-        .member("hours", row.hours)
-        .member("overtime", row.overtime)
-        .member("hours_decimal", row.hours_decimal)
-        .member("cost_eur", row.cost_eur)
-        .end_object();
-}
+void entry_row_to_json(ipc::JsonWriter& writer, const EntryRow& row) { write_entry_row(writer, row); }
 
-void meal_row_to_json(ipc::JsonWriter& writer, const MealRow& row) {
-    writer.begin_object()
-        .member("employee_id", row.employee_id)
-        .member("work_date", row.work_date)
-        .member("food_id", row.food_id)
-        .end_object();
-}
+void meal_row_to_json(ipc::JsonWriter& writer, const MealRow& row) { write_meal_row(writer, row); }
 
 void project_cost_row_to_json(ipc::JsonWriter& writer, const ProjectCostRow& row) {
     writer.begin_object()

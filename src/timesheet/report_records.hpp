@@ -71,6 +71,29 @@ Result<ProjectCostArgs> extract_project_cost_args(const ipc::Request& request);
 Result<ProjectCostFilteredArgs> extract_project_cost_filtered_args(const ipc::Request& request);
 Result<PayrollArgs> extract_payroll_args(const ipc::Request& request);
 
+// One writer for an `EntryRow` and for a row written straight from the statement (texts as views).
+template <class Row>
+void write_entry_row(ipc::JsonWriter& writer, const Row& row) {
+    writer.begin_object()
+        .member("employee_id", row.employee_id)
+        .member("project_id", row.project_id)
+        .member("work_date", row.work_date)
+        .member("hours", row.hours)
+        .member("overtime", row.overtime)
+        .member("hours_decimal", row.hours_decimal)
+        .member("cost_eur", row.cost_eur)
+        .end_object();
+}
+
+template <class Row>
+void write_meal_row(ipc::JsonWriter& writer, const Row& row) {
+    writer.begin_object()
+        .member("employee_id", row.employee_id)
+        .member("work_date", row.work_date)
+        .member("food_id", row.food_id)
+        .end_object();
+}
+
 void entry_row_to_json(ipc::JsonWriter& writer, const EntryRow& row);
 void meal_row_to_json(ipc::JsonWriter& writer, const MealRow& row);
 void project_cost_row_to_json(ipc::JsonWriter& writer, const ProjectCostRow& row);

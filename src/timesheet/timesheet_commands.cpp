@@ -28,6 +28,17 @@ Reply answer_list(CommandContext& context, const Request& request) {
     return Reply::json(write(*rows));
 }
 
+// The same for a body that writes its reply itself.
+template <auto extract, auto body>
+Reply answer_json(CommandContext& context, const Request& request) {
+    auto args = extract(request);
+    if (!args) return Reply::failure(args.error());
+    std::lock_guard lock(context.state->conn_lock);
+    auto json = body(context.state->conn, *args);
+    if (!json) return Reply::failure(json.error());
+    return Reply::json(std::move(json).value());
+}
+
 Reply handle_save_timesheet(CommandContext& context, const Request& request) {
     auto payload = extract_save_timesheet_payload(request);
     if (!payload) return Reply::failure(payload.error());
@@ -40,8 +51,8 @@ Reply handle_save_timesheet(CommandContext& context, const Request& request) {
 constexpr CommandEntry entries[] = {
     {"save_timesheet", handle_save_timesheet},
     {"get_timesheet", answer_list<extract_get_timesheet_args, get_timesheet, day_input_list_to_json>},
-    {"list_entries", answer_list<extract_list_entries_args, list_entries, entry_row_list_to_json>},
-    {"list_meals", answer_list<extract_list_meals_args, list_meals, meal_row_list_to_json>},
+    {"list_entries", answer_json<extract_list_entries_args, list_entries>},
+    {"list_meals", answer_json<extract_list_meals_args, list_meals>},
     {"report_project_costs",
      answer_list<extract_project_cost_args, report_project_costs, project_cost_row_list_to_json>},
     {"report_project_costs_filtered", answer_list<extract_project_cost_filtered_args,

@@ -19,6 +19,9 @@ TEST(JsonNumber, ShortestRoundTripInTheFixedForm) {
         {0.00001, "0.00001"}, {0.000001, "1e-6"},    {0.0, "0.0"},
         {-0.0, "-0.0"},      {-2.25, "-2.25"},      {0.1 + 0.2, "0.30000000000000004"},
         {123456789012345678.0, "1.2345678901234568e17"}, {1.7976931348623157e308, "1.7976931348623157e308"},
+        // whole numbers whose shortest text is an exponent, or has more than 16 digits
+        {100000, "100000.0"},  {1234567890123456.0, "1234567890123456.0"}, {12345678901234567.0, "1.2345678901234568e16"},
+        {0.0001, "0.0001"},    {-1e-7, "-1e-7"},      {5e-324, "5e-324"},  {-100000, "-100000.0"},
         {std::numeric_limits<double>::quiet_NaN(), "null"},
         {std::numeric_limits<double>::infinity(), "null"},
         {-std::numeric_limits<double>::infinity(), "null"},
@@ -43,6 +46,14 @@ TEST(JsonWriter, WritesCompactMembersInOrder) {
     w.begin_array().end_array();
     w.end_array();
     EXPECT_EQ(w.text(), R"([{"id":"7","grade_id":null,"is_archived":false,"rate":8.0,"count":-3},{},[]])");
+}
+
+TEST(JsonWriter, NestedContainersAfterKeysTakeTheirCommas) {
+    JsonWriter w;
+    w.begin_object().key("rows").begin_array().begin_object().member("a", 1.5).end_object();
+    w.begin_object().member("b", std::optional<std::string_view>("x\"")).end_object().end_array();
+    w.key("next").begin_array().end_array().member("last", std::optional<std::string_view>()).end_object();
+    EXPECT_EQ(w.text(), R"({"rows":[{"a":1.5},{"b":"x\""}],"next":[],"last":null})");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "db/schema.hpp"
 #include "test_support.hpp"
 
@@ -157,6 +159,60 @@ TEST(Schema, ForeignKeysAreEnforcedOnEveryConnection) {
         "INSERT INTO grades (id, name, rate_eur_h) VALUES (1, 'A', 20);"
         "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, applied_grade_id) VALUES ('x', '1', '2024-01-01', 0, '1', 1);"));
     EXPECT_EQ(execute_statement(conn, "DELETE FROM grades WHERE id = 1").error(), "FOREIGN KEY constraint failed");
+}
+
+// The plan SQLite picks for a statement, one line per step.
+std::string query_plan(Connection& conn, std::string_view sql) {
+    std::string out;
+    auto stmt = prepare_query(conn, "EXPLAIN QUERY PLAN " + std::string(sql));
+    EXPECT_TRUE(stmt) << stmt.error();
+    if (!stmt) return out;
+    while (*next_row(*stmt) == Step::row) out += *column_text(*stmt, 3) + "\n";
+    return out;
+}
+
+TEST(Schema, EachRepairStatementFindsItsRowsThroughItsOwnIndex) {
+    ScratchDir dir;
+    Connection conn = open_full((dir / "plan.sqlite3").string());
+    std::set<std::string> indexes;
+    ASSERT_EQ(repair_statements().size(), 8u);
+    for (std::string_view sql : repair_statements()) {
+        const std::string plan = query_plan(conn, sql);
+        const auto at = plan.find("USING INDEX idx_ts_repair_");
+        ASSERT_NE(at, std::string::npos) << sql << "\n" << plan;
+        indexes.insert(plan.substr(at + 12, plan.find('\n', at) - at - 12));
+    }
+    EXPECT_EQ(indexes.size(), 8u);
+}
+
+// Nothing records that a repair ran: a row frozen at rate 0 stays a candidate at every open,
+// also in a file whose rows were written before the indexes existed.
+TEST(Schema, RowsFrozenAtRateZeroAreFilledAtALaterOpen) {
+    ScratchDir dir;
+    const std::string path = (dir / "later.sqlite3").string();
+    {
+        Connection conn = open_full(path);
+        ASSERT_TRUE(run_sql_batch(conn,
+            "INSERT INTO grades (id, name, rate_eur_h) VALUES (1, 'A', 20);"
+            "INSERT INTO employees (id, name) VALUES (2, 'Ben');"
+            "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, overtime, hours_decimal) VALUES ('f', '2', '2024-01-08', 0, '1', 5, 1, 5);"
+            "DROP INDEX idx_ts_repair_rate; DROP INDEX idx_ts_repair_overtime_rate; DROP INDEX idx_ts_repair_cost;"
+            "DROP INDEX idx_ts_repair_overtime_cost;"));
+    }
+    auto frozen = [&](Connection& conn) {
+        auto stmt = prepare_query(conn,
+            "SELECT applied_rate_eur_h || '/' || applied_overtime_rate_eur_h || '/' || cost_eur || '/' || overtime_cost_eur "
+            "FROM timesheet_entries WHERE id = 'f'");
+        EXPECT_EQ(*next_row(*stmt), Step::row);
+        return *column_text(*stmt, 0);
+    };
+    {
+        Connection conn = open_full(path);
+        EXPECT_EQ(frozen(conn), "0.0/0.0/0.0/0.0");
+        ASSERT_TRUE(run_sql_batch(conn, "UPDATE employees SET grade_id = 1, overtime_rate_eur_h = 7 WHERE id = 2;"));
+    }
+    Connection conn = open_full(path);
+    EXPECT_EQ(frozen(conn), "20.0/7.0/100.0/7.0");
 }
 
 }  // namespace
