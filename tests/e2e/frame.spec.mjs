@@ -4,7 +4,7 @@ import fs from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { after, afterEach, before, describe, it } from 'node:test';
-import { Harness, launchBrowser, screenshot, waitFor } from './harness.mjs';
+import { Harness, launchBrowser, screenshot, startLoopbackServer, waitFor } from './harness.mjs';
 
 const updateServer = 'https://downloads.hourloom.example';
 
@@ -214,7 +214,7 @@ describe('update check', () => {
   });
 
   it('offers a newer version and calls nothing when declined', async () => {
-    const { requests } = await checkWith('0.10.0\n');
+    const { page, requests } = await checkWith('0.10.0\n');
     harness.queueConfirm(false);
     await waitFor(() => harness.confirmRequests.length === 1);
     assert.equal(
@@ -222,24 +222,100 @@ describe('update check', () => {
       'Eine neue Version (0.10.0) ist verfügbar!\nDeine aktuelle Version: 0.2.0\n\n' +
         'Möchtest du das Update jetzt direkt herunterladen und installieren? (Die App schließt sich dabei selbst)',
     );
-    await new Promise((resolve) => setTimeout(resolve, 300));
+    await harness.settled(page, 'dialog|confirm', 1);
     assert.ok(!harness.commands.some((c) => c.cmd === 'install_update_msi'));
     assert.equal(requests.length, 1);
   });
 
   it('accepts 0.3.0 with a line end and reports a package that cannot be fetched', async () => {
-    harness = await startConfigured('');
-    harness.queueConfirm(true);
+    // The package address the page names is fetched by the real host, from a loopback server
+    // that has no package.
+    const downloads = await startLoopbackServer((_req, res) => res.writeHead(404).end('not found'));
+    try {
+      harness = await startConfigured('');
+      harness.hostArgs.install_update_msi = ({ url }) => ({ url: url.replace(updateServer, downloads.url) });
+      harness.queueConfirm(true);
+      const page = await harness.newPage(browser);
+      const consoleErrors = [];
+      page.on('console', (message) => {
+        if (message.type() === 'error') consoleErrors.push(message.text());
+      });
+      await page.route(`${updateServer}/downloads/version.txt`, (route) =>
+        route.fulfill({ body: '0.3.0\n', headers: { 'access-control-allow-origin': '*' } }),
+      );
+      await page.goto(harness.url);
+      await page.getByRole('link', { name: 'Eingabe' }).waitFor();
+      await page.getByRole('button', { name: '...' }).click();
+      await page.getByRole('menuitem', { name: 'Auf Updates prüfen...' }).click();
+      await harness.waitForMessage(failure, 20000);
+      const install = harness.commands.find((c) => c.cmd === 'install_update_msi');
+      assert.deepEqual(install.args, { url: `${updateServer}/downloads/Hourloom-latest.msi` });
+      assert.deepEqual(downloads.requests, [{ method: 'GET', path: '/downloads/Hourloom-latest.msi' }]);
+      assert.deepEqual(consoleErrors, [
+        'Update-Prüfung fehlgeschlagen: Das Update konnte nicht heruntergeladen werden: HTTP-Status 404',
+      ]);
+      assert.equal(harness.messages.length, 1);
+    } finally {
+      await downloads.close();
+    }
+  });
+});
+
+describe('keyboard', () => {
+  const focusedText = (page) => page.evaluate(() => document.activeElement?.textContent ?? null);
+
+  it('keeps Tab inside the first-start dialog; the top bar cannot be reached', async () => {
+    harness = await Harness.start();
     const page = await harness.newPage(browser);
-    await page.route(`${updateServer}/downloads/version.txt`, (route) =>
-      route.fulfill({ body: '0.3.0\n', headers: { 'access-control-allow-origin': '*' } }),
+    await page.goto(harness.url);
+    await heading(page, 'Willkommen beim Hourloom!').waitFor();
+    await waitFor(async () => (await focusedText(page)) === 'Standardpfad bestätigen');
+    const seen = [];
+    for (const key of ['Tab', 'Tab', 'Tab', 'Shift+Tab', 'Shift+Tab', 'Shift+Tab']) {
+      await page.keyboard.press(key);
+      seen.push(await focusedText(page));
+    }
+    const [other, confirm] = ['Anderen Speicherort wählen …', 'Standardpfad bestätigen'];
+    assert.deepEqual(seen, [other, confirm, other, confirm, other, confirm]);
+    await page.keyboard.press('Escape');
+    await heading(page, 'Willkommen beim Hourloom!').waitFor();
+    // The top bar stays out of reach of the mouse too.
+    await page.getByRole('button', { name: 'Speicherort wählen …' }).click({ timeout: 500 }).then(
+      () => assert.fail('the top bar took a click behind the dialog'),
+      () => {},
     );
+    assert.deepEqual(harness.saveRequests, []);
+    assert.deepEqual(
+      harness.commands.map((c) => c.cmd),
+      ['get_app_version', 'is_first_start', 'debug_db_info'],
+    );
+    await screenshot(page, 'frame-first-start-focus');
+  });
+
+  it('closes the options menu and the about dialog with Escape, back on the menu button', async () => {
+    harness = await startConfigured('');
+    const page = await harness.newPage(browser);
     await page.goto(harness.url);
     await page.getByRole('link', { name: 'Eingabe' }).waitFor();
-    await page.getByRole('button', { name: '...' }).click();
-    await page.getByRole('menuitem', { name: 'Auf Updates prüfen...' }).click();
-    await harness.waitForMessage(failure, 20000);
-    const install = harness.commands.find((c) => c.cmd === 'install_update_msi');
-    assert.deepEqual(install.args, { url: `${updateServer}/downloads/Hourloom-latest.msi` });
+    const menuButton = page.getByRole('button', { name: '...' });
+    await menuButton.focus();
+    await page.keyboard.press('Enter');
+    await page.getByRole('menu').waitFor();
+    await page.keyboard.press('Tab');
+    assert.equal(await focusedText(page), 'Über Hourloom');
+    await page.keyboard.press('Escape');
+    await page.getByRole('menu').waitFor({ state: 'detached' });
+    assert.equal(await focusedText(page), '...');
+
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+    await heading(page, 'Über Hourloom').waitFor();
+    assert.equal(await focusedText(page), 'Schließen');
+    await page.keyboard.press('Tab');
+    assert.equal(await focusedText(page), 'Schließen');
+    await page.keyboard.press('Escape');
+    await heading(page, 'Über Hourloom').waitFor({ state: 'detached' });
+    assert.equal(await focusedText(page), '...');
   });
 });

@@ -18,6 +18,8 @@ export const artifactsDir =
   process.env.HOURLOOM_E2E_ARTIFACTS ?? path.join(repoRoot, 'build', 'artifacts', 'e2e');
 
 const openerSchemes = ['mailto:', 'tel:', 'http:', 'https:'];
+// Port 9 (discard) on loopback: nothing listens, so a request sent there fails at once.
+const deadProxy = 'http://127.0.0.1:9';
 
 // One hourloom-ipc process: one JSON line in, one JSON line out, in order.
 class IpcHost {
@@ -30,6 +32,12 @@ class IpcHost {
         XDG_DATA_HOME: path.join(home, 'data'),
         XDG_CONFIG_HOME: path.join(home, 'config'),
         TMPDIR: path.join(home, 'tmp'),
+        // Whatever the host fetches beyond loopback goes to a dead loopback proxy, never to DNS.
+        http_proxy: deadProxy,
+        https_proxy: deadProxy,
+        HTTPS_PROXY: deadProxy,
+        no_proxy: '127.0.0.1,localhost',
+        NO_PROXY: '127.0.0.1,localhost',
       },
       stdio: ['pipe', 'pipe', 'inherit'],
     });
@@ -68,6 +76,8 @@ export async function launchBrowser() {
       '--disable-background-networking',
       '--disable-component-update',
       '--disable-sync',
+      // Tests talk to loopback only: no other name resolves (routes a test plays are not fetched).
+      '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
     ],
   });
 }
@@ -75,6 +85,7 @@ export async function launchBrowser() {
 // The page-side bridge; mirrors what the desktop shell injects.
 function bridgeScript() {
   const host = (cmd, payload) => window.__hourloomHost(cmd, payload);
+  window.__hourloomSettled = {};
   window.__HOURLOOM__ = {
     invoke(cmd, args = {}, options) {
       const isBytes = args instanceof Uint8Array || args instanceof ArrayBuffer;
@@ -82,6 +93,8 @@ function bridgeScript() {
         ? { bytes: Array.from(new Uint8Array(args)), options }
         : { args, options };
       return host(cmd, payload).then((reply) => {
+        // Counted before the page's own handlers run; see Harness.settled.
+        window.__hourloomSettled[cmd] = (window.__hourloomSettled[cmd] ?? 0) + 1;
         if ('err' in reply) throw reply.err;
         return reply.ok;
       });
@@ -131,6 +144,9 @@ export class Harness {
     this.writablePaths = new Set();
     // Milliseconds to hold back the reply of a command, by name (to see intermediate views).
     this.delays = {};
+    // By command name: turns the arguments the page sent (recorded in `commands` as sent) into
+    // those the host gets, e.g. to point an address at a loopback server.
+    this.hostArgs = {};
   }
 
   async #listen() {
@@ -210,7 +226,18 @@ export class Harness {
     if (payload.bytes) {
       return this.ipc.request({ cmd, bytes: Buffer.from(payload.bytes).toString('base64') });
     }
-    return this.ipc.request({ cmd, args: payload.args ?? {} });
+    const args = payload.args ?? {};
+    return this.ipc.request({ cmd, args: this.hostArgs[cmd] ? this.hostArgs[cmd](args) : args });
+  }
+
+  // Waits until the page has had `count` replies to `cmd` in all, and has acted on them: the page's
+  // handlers run in the same turn as the reply, before this check can run in the page.
+  async settled(page, cmd, count) {
+    await page.waitForFunction(
+      ([name, n]) => (window.__hourloomSettled[name] ?? 0) >= n,
+      [cmd, count],
+      { polling: 25, timeout: 5000 },
+    );
   }
 
   async newPage(browser, { viewport = { width: 1200, height: 800 } } = {}) {
@@ -243,6 +270,25 @@ export class Harness {
     await this.ipc.stop();
     await fs.rm(this.home, { recursive: true, force: true });
   }
+}
+
+// An HTTP server on 127.0.0.1 for the duration of a test: `handler(req, res)` answers, `requests`
+// records method and path of each request, `url` is its origin.
+export async function startLoopbackServer(handler) {
+  const requests = [];
+  const server = http.createServer((req, res) => {
+    requests.push({ method: req.method, path: req.url });
+    handler(req, res);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}`,
+    requests,
+    async close() {
+      server.closeAllConnections();
+      await new Promise((resolve) => server.close(resolve));
+    },
+  };
 }
 
 export async function waitFor(predicate, timeout = 5000) {

@@ -145,7 +145,7 @@ describe('employees', () => {
     await card(page, 'Jana Ott').getByRole('button', { name: 'Löschen' }).click();
     await waitFor(() => harness.confirmRequests.length === 1);
     assert.equal(harness.confirmRequests[0].message, EMPLOYEE_QUESTION);
-    await new Promise((resolve) => setTimeout(resolve, 300));
+    await harness.settled(page, 'dialog|confirm', 1);
     assert.deepEqual(sentSince(mark).map((c) => [c.cmd, c.args]), [
       ['delete_employee_checked', { id: jana.id, force: false }],
     ]);
@@ -205,6 +205,27 @@ describe('employees', () => {
     assert.equal(stored.find((e) => e.id === anna.id).overtime_rate_eur_h, 13);
   });
 
+  it('stores an overtime rate typed with €, and refuses text that is no number', async () => {
+    await openMasterData();
+    await harness.command('add_employee', { id: '', name: 'Anna' });
+    const page = await showPage();
+    const field = card(page, 'Anna').getByLabel('Überstunden-Satz (€/h)');
+    const save = card(page, 'Anna').getByRole('button', { name: 'Speichern' });
+
+    await field.fill('26,50 Euro');
+    const mark = harness.commands.length;
+    await save.click();
+    await harness.waitForMessage('Bitte einen gültigen Überstunden-Satz eingeben (>= 0).');
+    assert.deepEqual(sentSince(mark), []);
+    assert.equal(await field.inputValue(), '26,50 Euro');
+
+    await field.fill('26,50 €');
+    await save.click();
+    await card(page, 'Anna').getByText('Aktuell: 26,50 €/h').waitFor();
+    assert.equal(await field.inputValue(), '26,50');
+    assert.equal((await harness.command('get_employees_ex', ALL))[0].overtime_rate_eur_h, 26.5);
+  });
+
   it('assigns a pay grade and takes it away', async () => {
     await openMasterData();
     await harness.command('add_employee', { id: '', name: 'Anna' });
@@ -261,7 +282,7 @@ describe('projects', () => {
     await page.getByRole('button', { name: 'Löschen' }).click();
     await waitFor(() => harness.confirmRequests.length === 1);
     assert.equal(harness.confirmRequests[0].message, PROJECT_QUESTION);
-    await new Promise((resolve) => setTimeout(resolve, 300));
+    await harness.settled(page, 'dialog|confirm', 1);
     assert.deepEqual(sentSince(mark).map((c) => c.cmd), ['delete_project_checked']);
     assert.equal((await entriesOf('project_id', neubau.id)).length, 1);
 
@@ -286,7 +307,7 @@ describe('pay grades', () => {
     const page = await showPage();
     await tab(page, '💳 Lohnstufen').click();
     await page.getByPlaceholder('Bezeichnung (z. B. Spez. Facharbeiter)…').fill('  Facharbeiter ');
-    await page.getByPlaceholder('€/h').fill('18,5');
+    await page.getByPlaceholder('€/h').fill('18,5 €/h');
     await page.getByRole('button', { name: 'Hinzufügen' }).click();
     await page.getByText('18,50 €/h').waitFor();
     const [grade] = await harness.command('get_grades');
@@ -302,12 +323,18 @@ describe('pay grades', () => {
     await waitFor(() => asked.length === 1);
     await edit.click();
     await waitFor(() => asked.length === 3);
-    await new Promise((resolve) => setTimeout(resolve, 200));
-    assert.deepEqual(sentSince(mark), []);
     // The empty rate answer stores 0.
     await edit.click();
     await page.getByText('Vorarbeiter').waitFor();
     await page.getByText('0,00 €/h').waitFor();
+    // Anything the cancelled prompts had sent would come before this edit and its reload.
+    assert.deepEqual(sentSince(mark).map((c) => c.cmd), [
+      'update_grade',
+      'get_employees_ex',
+      'get_projects_ex',
+      'get_foods',
+      'get_grades',
+    ]);
     assert.deepEqual(asked, [
       ['Bezeichnung bearbeiten:', 'Facharbeiter'],
       ['Bezeichnung bearbeiten:', 'Facharbeiter'],
@@ -326,7 +353,7 @@ describe('pay grades', () => {
       harness.confirmRequests[0].message,
       'Einstufung wirklich löschen?\n(Allen zugeordneten Mitarbeitern wird die Einstufung entfernt.)',
     );
-    await new Promise((resolve) => setTimeout(resolve, 300));
+    await harness.settled(page, 'dialog|confirm', 1);
     assert.deepEqual(sentSince(mark), []);
     harness.queueConfirm(true);
     await page.getByRole('button', { name: 'Löschen' }).click();

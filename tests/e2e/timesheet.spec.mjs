@@ -158,6 +158,38 @@ describe('entering and saving', () => {
     assert.deepEqual(savesSent(), []);
   });
 
+  it('refuses hours that do not read as a number, names day and row, and stores nothing', async () => {
+    await seed();
+    const page = await openPage();
+    await showWeek(page, 'Anna');
+    await row(page, 'Mo', 0).project.selectOption({ label: 'Neubau' });
+    await row(page, 'Mo', 0).hours.fill('8');
+    await row(page, 'Sa', 0).project.selectOption({ label: 'Neubau' });
+    const hours = row(page, 'Sa', 0).hours;
+    await hours.fill('7:30');
+    assert.equal(await hours.evaluate((el) => getComputedStyle(el).borderTopColor), MARK_RED);
+    assert.equal(await hours.getAttribute('aria-invalid'), 'true');
+    await screenshot(page, 'timesheet-invalid-hours');
+
+    await saveButton(page).click();
+    const shown = await harness.waitForMessage('Am 2025-01-11 (Zeile 1): „7:30“ ist keine gültige Zahl.');
+    assert.equal(shown.title, 'Ungültige Eingabe');
+    assert.equal(shown.kind, 'warning');
+    assert.equal(await saveButton(page).innerText(), 'Speichern');
+    assert.equal(await hours.inputValue(), '7:30');
+    assert.deepEqual(savesSent(), []);
+    assert.deepEqual(await entriesOfWeek(), []);
+
+    await hours.fill('7,5');
+    assert.equal(await hours.getAttribute('aria-invalid'), null);
+    await saveButton(page).click();
+    await page.getByRole('button', { name: 'Gespeichert ✓' }).waitFor();
+    assert.deepEqual((await entriesOfWeek()).map((e) => [e.work_date, e.hours]), [
+      ['2025-01-06', 8],
+      ['2025-01-11', 7.5],
+    ]);
+  });
+
   it('shows the native side\'s refusal in "Fehler beim Speichern" and stores nothing', async () => {
     await seed();
     const page = await openPage();
@@ -256,7 +288,7 @@ describe('the unsaved-changes guard', () => {
     harness.queueConfirm(false);
     await link.click();
     await waitFor(() => harness.confirmRequests.length === 1);
-    await page.waitForTimeout(200);
+    await harness.settled(page, 'dialog|confirm', 1);
     assert.equal(new URL(page.url()).hash, '#/');
     assert.equal(await row(page, 'Mo', 0).hours.inputValue(), '5');
 
@@ -279,7 +311,7 @@ describe('the unsaved-changes guard', () => {
     harness.queueConfirm(false);
     await page.goBack({ waitUntil: 'commit' });
     await waitFor(() => harness.confirmRequests.length === 1);
-    await page.waitForTimeout(200);
+    await harness.settled(page, 'dialog|confirm', 1);
     assert.equal(new URL(page.url()).hash, '#/');
     assert.equal(await row(page, 'Mo', 0).hours.inputValue(), '5');
     assert.equal(await page.getByRole('heading', { name: 'Stammdaten', level: 1 }).count(), 0);
