@@ -46,6 +46,8 @@ Status check_publisher(const std::filesystem::path& package) {
             return make_error(std::string(update_text::not_signed));
         case platform::SignatureStatus::invalid:
             return make_error(std::string(update_text::signature_invalid));
+        case platform::SignatureStatus::revocation_unknown:
+            return make_error(std::string(update_text::revocation_unknown));
         case platform::SignatureStatus::unchecked:
             break;
     }

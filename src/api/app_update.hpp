@@ -19,6 +19,10 @@ inline constexpr std::string_view signature_invalid =
     "Die Signatur des Update-Pakets ist ungültig. Die Installation wurde abgebrochen.";
 inline constexpr std::string_view signature_unchecked =
     "Die Signatur des Update-Pakets konnte nicht geprüft werden: ";
+inline constexpr std::string_view revocation_unknown =
+    "Die Signatur des Update-Pakets konnte nicht vollständig geprüft werden, weil die Sperrliste "
+    "des Zertifikats nicht erreichbar ist. Die Installation wurde abgebrochen. Bitte versuche es "
+    "später erneut.";
 // Followed by the expected publisher and wrong_publisher_end.
 inline constexpr std::string_view wrong_publisher_start = "Das Update-Paket ist nicht von „";
 inline constexpr std::string_view wrong_publisher_end = "“ signiert. Die Installation wurde abgebrochen.";

@@ -11,19 +11,16 @@ namespace {
 using Bytes = std::span<const std::uint8_t>;
 
 namespace tag {
-constexpr std::uint8_t integer = 0x02, oid = 0x06, utf8 = 0x0C, printable = 0x13, ia5 = 0x16,
-                       universal = 0x1C, bmp = 0x1E, sequence = 0x30, set = 0x31,
-                       context0 = 0xA0, context1 = 0xA1;
+constexpr std::uint8_t oid = 0x06, utf8 = 0x0C, printable = 0x13, ia5 = 0x16, universal = 0x1C,
+                       bmp = 0x1E, sequence = 0x30, set = 0x31;
 }
 
-// 2.5.4.3 and 1.2.840.113549.1.7.2
+// 2.5.4.3
 constexpr std::uint8_t common_name_oid[] = {0x55, 0x04, 0x03};
-constexpr std::uint8_t signed_data_oid[] = {0x2A, 0x86, 0x48, 0x86, 0xF7, 0x0D, 0x01, 0x07, 0x02};
 
 struct Element {
     std::uint8_t tag = 0;
     Bytes content;  // the value bytes
-    Bytes whole;    // tag, length and value
 };
 
 // Reads consecutive DER elements (one-byte tags, definite lengths).
@@ -34,7 +31,6 @@ public:
 
     std::optional<Element> next() {
         if (data_.size() - pos_ < 2) return std::nullopt;
-        std::size_t start = pos_;
         std::uint8_t t = data_[pos_++];
         if ((t & 0x1F) == 0x1F) return std::nullopt;
         std::size_t length = data_[pos_++];
@@ -45,7 +41,7 @@ public:
             for (std::size_t i = 0; i < count; ++i) length = (length << 8) | data_[pos_++];
         }
         if (data_.size() - pos_ < length) return std::nullopt;
-        Element element{t, data_.subspan(pos_, length), data_.subspan(start, pos_ + length - start)};
+        Element element{t, data_.subspan(pos_, length)};
         pos_ += length;
         return element;
     }
@@ -57,19 +53,12 @@ public:
         return element;
     }
 
-    // The next element when it carries the tag; otherwise nothing is consumed.
-    std::optional<Element> optional(std::uint8_t t) {
-        if (at_end() || data_[pos_] != t) return std::nullopt;
-        return next();
-    }
-
 private:
     Bytes data_;
     std::size_t pos_ = 0;
 };
 
 bool equal(Bytes a, Bytes b) { return std::equal(a.begin(), a.end(), b.begin(), b.end()); }
-
 
 std::optional<std::string> utf16be_to_utf8(Bytes bytes) {
     if (bytes.size() % 2 != 0) return std::nullopt;
@@ -120,50 +109,6 @@ std::optional<std::string> directory_string(const Element& value) {
     }
 }
 
-struct SignerId {
-    Bytes issuer;  // the whole Name element
-    Bytes serial;  // the INTEGER's content
-};
-
-struct CertificateNames {
-    Bytes issuer;
-    Bytes serial;
-    Bytes subject;
-};
-
-// SignerInfo ::= SEQUENCE { version, issuerAndSerialNumber SEQUENCE { Name, INTEGER }, ... }
-std::optional<SignerId> first_signer(const Element& signer_infos) {
-    Reader infos(signer_infos.content);
-    auto info = infos.expect(tag::sequence);
-    if (!info) return std::nullopt;
-    Reader fields(info->content);
-    if (!fields.expect(tag::integer)) return std::nullopt;
-    auto id = fields.expect(tag::sequence);
-    if (!id) return std::nullopt;
-    Reader parts(id->content);
-    auto issuer = parts.expect(tag::sequence);
-    auto serial = parts.expect(tag::integer);
-    if (!issuer || !serial || !parts.at_end()) return std::nullopt;
-    return SignerId{issuer->whole, serial->content};
-}
-
-// Certificate ::= SEQUENCE { tbsCertificate SEQUENCE { [0] version OPTIONAL, serialNumber,
-//   signature, issuer, validity, subject, ... }, ... }
-std::optional<CertificateNames> certificate_names(const Element& certificate) {
-    Reader outer(certificate.content);
-    auto tbs = outer.expect(tag::sequence);
-    if (!tbs) return std::nullopt;
-    Reader fields(tbs->content);
-    fields.optional(tag::context0);
-    auto serial = fields.expect(tag::integer);
-    auto algorithm = serial ? fields.expect(tag::sequence) : std::nullopt;
-    auto issuer = algorithm ? fields.expect(tag::sequence) : std::nullopt;
-    auto validity = issuer ? fields.expect(tag::sequence) : std::nullopt;
-    auto subject = validity ? fields.expect(tag::sequence) : std::nullopt;
-    if (!subject) return std::nullopt;
-    return CertificateNames{issuer->whole, serial->content, subject->whole};
-}
-
 }  // namespace
 
 std::optional<std::string> single_common_name(Bytes name_der) {
@@ -191,52 +136,6 @@ std::optional<std::string> single_common_name(Bytes name_der) {
     }
     if (count != 1) return std::nullopt;
     return found;
-}
-
-std::optional<std::string> pkcs7_signer_common_name(Bytes signed_data_der) {
-    // ContentInfo ::= SEQUENCE { contentType, [0] EXPLICIT SignedData }
-    Reader whole(signed_data_der);
-    auto content_info = whole.expect(tag::sequence);
-    if (!content_info) return std::nullopt;
-    Reader info(content_info->content);
-    auto type = info.expect(tag::oid);
-    if (!type || !equal(type->content, signed_data_oid)) return std::nullopt;
-    auto explicit_content = info.expect(tag::context0);
-    if (!explicit_content) return std::nullopt;
-    Reader wrapper(explicit_content->content);
-    auto signed_data = wrapper.expect(tag::sequence);
-    if (!signed_data) return std::nullopt;
-
-    // SignedData ::= SEQUENCE { version, digestAlgorithms SET, contentInfo,
-    //   [0] IMPLICIT certificates OPTIONAL, [1] IMPLICIT crls OPTIONAL, signerInfos SET }
-    Reader fields(signed_data->content);
-    if (!fields.expect(tag::integer) || !fields.expect(tag::set) || !fields.expect(tag::sequence)) {
-        return std::nullopt;
-    }
-    auto certificates = fields.optional(tag::context0);
-    fields.optional(tag::context1);
-    auto signer_infos = fields.expect(tag::set);
-    if (!certificates || !signer_infos) return std::nullopt;
-    auto signer = first_signer(*signer_infos);
-    if (!signer) return std::nullopt;
-
-    // The verifier picks the signer's certificate by issuer and serial number; demanding exactly
-    // one certificate with that serial rules out a second, differently encoded look-alike.
-    std::optional<CertificateNames> match;
-    int with_serial = 0;
-    Reader set(certificates->content);
-    while (!set.at_end()) {
-        auto element = set.next();
-        if (!element) return std::nullopt;
-        if (element->tag != tag::sequence) continue;  // other certificate choices
-        auto names = certificate_names(*element);
-        if (!names) return std::nullopt;
-        if (!equal(names->serial, signer->serial)) continue;
-        ++with_serial;
-        match = names;
-    }
-    if (with_serial != 1 || !equal(match->issuer, signer->issuer)) return std::nullopt;
-    return single_common_name(match->subject);
 }
 
 }  // namespace hourloom::platform

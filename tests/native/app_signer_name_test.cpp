@@ -1,11 +1,18 @@
 // Reading the signer's common name from DER: the rule the update check compares with.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "lib/settings.hpp"
 #include "platform/path_text.hpp"
 #include "platform/signer_name.hpp"
+#ifndef _WIN32
+#include "platform/linux/primary_signer.hpp"
+#include "signing_fixture.hpp"
+#include "test_support.hpp"
+#endif
 
 namespace hourloom::platform {
 namespace {
@@ -74,10 +81,38 @@ TEST(SignerNameTest, TheOneCommonNameOfASubject) {
     EXPECT_EQ(common_name({}), std::nullopt);
 }
 
-TEST(SignerNameTest, ASignedDataWithoutUsableSignerIsRefused) {
-    EXPECT_EQ(pkcs7_signer_common_name(Bytes{}), std::nullopt);
-    EXPECT_EQ(pkcs7_signer_common_name(der(0x30, cat({der(0x06, {0x2A}), der(0xA0, {})}))), std::nullopt);
+#ifndef _WIN32
+// What the extracted signature of a package says about its signer.
+TEST(SignerNameTest, OnlyASoleSignatureNamesItsSigner) {
+    hourloom::testing::ScratchDir dir;
+    hourloom::testing::TestPki pki(dir.path());
+    pki.make_ca("Root");
+    pki.make_signer("publisher", "/O=Firma/CN=Hourloom Software", "Root");
+    pki.make_signer("other", "/CN=Fremde Software GmbH", "Root");
+    pki.signed_package("publisher");
+    pki.nested_package("publisher", "other");
+    // Two signers side by side in one SignedData, as S/MIME makes them.
+    const auto content = dir / "content.txt", two = dir / "two.p7s";
+    std::ofstream(content) << "x";
+    ASSERT_TRUE(hourloom::testing::run_command(
+        "openssl smime -sign -binary -nodetach -outform DER -in " + hourloom::testing::shell_quoted(content) +
+        " -signer " + hourloom::testing::shell_quoted(pki.cert("publisher")) + " -inkey " +
+        hourloom::testing::shell_quoted(pki.key("publisher")) + " -signer " +
+        hourloom::testing::shell_quoted(pki.cert("other")) + " -inkey " +
+        hourloom::testing::shell_quoted(pki.key("other")) + " -out " + hourloom::testing::shell_quoted(two)));
+
+    auto signer = [](const std::string& der) {
+        return sole_signer_common_name(std::span(reinterpret_cast<const std::uint8_t*>(der.data()), der.size()));
+    };
+    const std::string single = pki.signature_of("publisher");
+    EXPECT_EQ(signer(single), "Hourloom Software");
+    EXPECT_EQ(signer(pki.signature_of("publisher+other")), std::nullopt);
+    EXPECT_EQ(signer(read_whole_file(two).value()), std::nullopt);
+    EXPECT_EQ(signer(single.substr(0, single.size() / 2)), std::nullopt);
+    EXPECT_EQ(signer(std::string("\x30\x03\x06\x01\x2A", 5)), std::nullopt);  // no SignedData
+    EXPECT_EQ(signer(""), std::nullopt);
 }
+#endif
 
 TEST(PathTextTest, InvalidUtf8BecomesOneReplacementPerMaximalPart) {
     const std::string r = "\xEF\xBF\xBD";

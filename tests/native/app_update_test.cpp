@@ -12,7 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -22,6 +21,7 @@
 #include "api/app_update.hpp"
 #include "ipc/json_writer.hpp"
 #include "lib/settings.hpp"
+#include "signing_fixture.hpp"
 #include "test_support.hpp"
 
 namespace hourloom::testing {
@@ -50,9 +50,9 @@ public:
         ::close(listener_);
     }
 
-    void serve(const std::string& path, std::string body) {
+    void serve(const std::string& path, std::string body, std::string type = "application/octet-stream") {
         std::lock_guard lock(mutex_);
-        files_[path] = std::move(body);
+        files_[path] = {std::move(body), std::move(type)};
     }
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     int port() const { return port_; }
@@ -85,9 +85,10 @@ private:
         {
             std::lock_guard lock(mutex_);
             auto it = files_.find(path);
-            const std::string body = it == files_.end() ? "not found" : it->second;
+            const File file = it == files_.end() ? File{"not found", "text/plain"} : it->second;
+            const std::string& body = file.body;
             response = std::string(it == files_.end() ? "HTTP/1.1 404 Not Found" : "HTTP/1.1 200 OK") +
-                       "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                       "\r\nContent-Type: " + file.type + "\r\nContent-Length: " +
                        std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
         }
         for (std::size_t sent = 0; sent < response.size();) {
@@ -102,83 +103,10 @@ private:
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
-    std::map<std::string, std::string> files_;
-};
-
-// The smallest Windows Installer package: a compound file with an empty root storage.
-std::string minimal_msi() {
-    std::string file(3 * 512, '\0');
-    auto put16 = [&](std::size_t at, std::uint16_t v) { std::memcpy(&file[at], &v, 2); };
-    auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(&file[at], &v, 4); };
-    const std::uint32_t free_sector = 0xFFFFFFFF, end_of_chain = 0xFFFFFFFE, fat_sector = 0xFFFFFFFD;
-    std::memcpy(&file[0], "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    put16(24, 0x3E), put16(26, 3), put16(28, 0xFFFE), put16(30, 9), put16(32, 6);
-    put32(44, 1), put32(48, 1), put32(56, 0x1000), put32(60, end_of_chain), put32(68, end_of_chain);
-    put32(76, 0);  // the one FAT sector is sector 0
-    for (int i = 1; i < 109; ++i) put32(76 + 4 * i, free_sector);
-    put32(512, fat_sector), put32(516, end_of_chain);
-    for (int i = 2; i < 128; ++i) put32(512 + 4 * i, free_sector);
-    const std::size_t root = 1024;
-    const char16_t name[] = u"Root Entry";
-    std::memcpy(&file[root], name, sizeof(name));
-    put16(root + 64, sizeof(name));
-    file[root + 66] = 5;  // root storage
-    file[root + 67] = 1;
-    for (int entry = 0; entry < 4; ++entry) {
-        for (int field = 0; field < 3; ++field) put32(root + entry * 128 + 68 + field * 4, free_sector);
-    }
-    std::memcpy(&file[root + 80], "\x84\x10\x0C\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46", 16);
-    put32(root + 116, end_of_chain);
-    return file;
-}
-
-std::string shell_quoted(const std::filesystem::path& path) {
-    std::string out = "'";
-    for (char c : path.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-void run_or_fail(const std::string& command) {
-    ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
-}
-
-// Certificates made for the test with openssl, and packages signed with osslsigncode.
-class TestPki {
-public:
-    explicit TestPki(const std::filesystem::path& folder) : folder_(folder) {
-        std::ofstream(folder_ / "ext.cnf") << "[leaf]\nbasicConstraints=critical,CA:FALSE\n"
-                                              "keyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n"
-                                              "subjectKeyIdentifier=hash\nauthorityKeyIdentifier=keyid\n";
-    }
-
-    void make_ca(const std::string& name) {
-        run_or_fail("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -keyout " + shell_quoted(key(name)) + " -out " +
-                    shell_quoted(cert(name)) + " -subj '/CN=" + name +
-                    "' -addext 'basicConstraints=critical,CA:TRUE' -addext 'keyUsage=critical,keyCertSign,cRLSign'");
-    }
-
-    void make_signer(const std::string& name, const std::string& subject, const std::string& ca) {
-        run_or_fail("openssl req -newkey rsa:2048 -nodes -keyout " + shell_quoted(key(name)) + " -out " +
-                    shell_quoted(folder_ / (name + ".csr")) + " -subj " + shell_quoted(subject));
-        run_or_fail("openssl x509 -req -days 2 -in " + shell_quoted(folder_ / (name + ".csr")) + " -CA " +
-                    shell_quoted(cert(ca)) + " -CAkey " + shell_quoted(key(ca)) + " -CAcreateserial -out " +
-                    shell_quoted(cert(name)) + " -extfile " + shell_quoted(folder_ / "ext.cnf") + " -extensions leaf");
-    }
-
-    std::string signed_package(const std::string& signer) {
-        const auto in = folder_ / "unsigned.msi", out = folder_ / (signer + ".msi");
-        std::ofstream(in, std::ios::binary) << minimal_msi();
-        std::filesystem::remove(out);
-        run_or_fail("osslsigncode sign -certs " + shell_quoted(cert(signer)) + " -key " + shell_quoted(key(signer)) + " -in " +
-                    shell_quoted(in) + " -out " + shell_quoted(out));
-        return read_whole_file(out).value();
-    }
-
-    std::filesystem::path cert(const std::string& name) const { return folder_ / (name + ".pem"); }
-    std::filesystem::path key(const std::string& name) const { return folder_ / (name + ".key"); }
-
-private:
-    std::filesystem::path folder_;
+    struct File {
+        std::string body, type;
+    };
+    std::map<std::string, File> files_;
 };
 
 // How the host process sees its world.
@@ -244,6 +172,16 @@ std::vector<std::string> entries_of(const std::filesystem::path& folder) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
     return names;
 }
+
+// The verifier the host runs; newer versions read the certificates' revocation lists.
+#ifndef HOURLOOM_OSSLSIGNCODE
+#define HOURLOOM_OSSLSIGNCODE "/usr/bin/osslsigncode"
+#endif
+bool verifier_reads_revocation_lists() {
+    return run_command(shell_quoted(HOURLOOM_OSSLSIGNCODE) + " verify --help 2>&1 | grep -q -e -ignore-crl");
+}
+
+const std::string passed_the_check = error_line("No such file or directory (os error 2)");  // no installer on PATH
 
 class AppUpdateTest : public ::testing::Test {
 protected:
@@ -321,7 +259,66 @@ TEST_F(AppUpdateTest, ATrustedSignatureOfAnotherPublisherIsRefused) {
                                        std::string(api::update_publisher) +
                                        std::string(api::update_text::wrong_publisher_end)));
     EXPECT_EQ(run.lines[1], error_line(std::string(api::update_text::signature_invalid)));
-    EXPECT_EQ(run.lines[2], error_line("No such file or directory (os error 2)"));
+    EXPECT_EQ(run.lines[2], passed_the_check);
+    EXPECT_EQ(run.lines[3], version_reply);
+    EXPECT_TRUE(entries_of(world.temp).empty());
+}
+
+TEST_F(AppUpdateTest, APackageWithANestedSignatureIsRefusedWhicheverOfTheTwoIsTrusted) {
+    if (!trust_test_root()) GTEST_SKIP() << "no private mount namespace on this machine";
+    pki.make_ca("Unknown Root");
+    pki.make_signer("stranger", "/CN=" + std::string(api::update_publisher), "Unknown Root");
+    pki.make_signer("other", "/CN=Fremde Software GmbH", "Test Root");
+    // The verifier accepts either package, as one of its two signatures verifies.
+    server.serve("/untrusted-primary.msi", pki.nested_package("stranger", "other"));
+    server.serve("/publisher-nested.msi", pki.nested_package("other", "publisher"));
+
+    HostRun run = run_host(world, {
+        install_request(server.url("/untrusted-primary.msi")),
+        install_request(server.url("/publisher-nested.msi")),
+        install_request(server.url("/good.msi")),
+        version_request,
+    });
+
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 4u);
+    EXPECT_EQ(run.lines[0], error_line(std::string(api::update_text::signature_invalid)));
+    EXPECT_EQ(run.lines[1], error_line(std::string(api::update_text::signature_invalid)));
+    EXPECT_EQ(run.lines[2], passed_the_check);
+    EXPECT_EQ(run.lines[3], version_reply);
+    EXPECT_TRUE(entries_of(world.temp).empty());
+}
+
+TEST_F(AppUpdateTest, AnUnreachableRevocationListHasItsOwnRefusal) {
+    if (!trust_test_root()) GTEST_SKIP() << "no private mount namespace on this machine";
+    const std::string publisher = "/CN=" + std::string(api::update_publisher);
+    pki.make_signer("listed", publisher, "Test Root", server.url("/lists/root.crl"));
+    pki.make_signer("revoked", publisher, "Test Root", server.url("/lists/root.crl"));
+    pki.make_signer("unreachable", publisher, "Test Root", server.url("/lists/missing.crl"));
+    // The verifier takes a list only with its own media type.
+    server.serve("/lists/root.crl", pki.revocation_list("Test Root", {"revoked"}), "application/pkix-crl");
+    for (const std::string name : {"listed", "revoked", "unreachable"}) {
+        server.serve("/" + name + ".msi", pki.signed_package(name));
+    }
+
+    HostRun run = run_host(world, {
+        install_request(server.url("/listed.msi")),
+        install_request(server.url("/revoked.msi")),
+        install_request(server.url("/unreachable.msi")),
+        version_request,
+    });
+
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 4u);
+    EXPECT_EQ(run.lines[0], passed_the_check);
+    if (verifier_reads_revocation_lists()) {
+        EXPECT_EQ(run.lines[1], error_line(std::string(api::update_text::signature_invalid)));
+        EXPECT_EQ(run.lines[2], error_line(std::string(api::update_text::revocation_unknown)));
+    } else {
+        // An older verifier reads no lists: a revoked certificate goes unnoticed.
+        EXPECT_EQ(run.lines[1], passed_the_check);
+        EXPECT_EQ(run.lines[2], passed_the_check);
+    }
     EXPECT_EQ(run.lines[3], version_reply);
     EXPECT_TRUE(entries_of(world.temp).empty());
 }

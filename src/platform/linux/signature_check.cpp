@@ -1,12 +1,14 @@
 // Authenticode on Linux: osslsigncode verifies the package against the system CA store; the
-// signer's name is then read from the extracted signature itself.
+// signer's name is read from the extracted signature itself, which must be the only one, so
+// that the signature named is the signature that verified.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/settings.hpp"
+#include "platform/linux/primary_signer.hpp"
 #include "platform/linux/spawn.hpp"
 #include "platform/signature_check.hpp"
-#include "platform/signer_name.hpp"
 #include "platform/temp_file.hpp"
 
 // Where the verifier and the trusted roots lie; a packager may point them elsewhere at build time.
@@ -24,6 +26,12 @@ SignatureCheck unchecked(std::string detail) {
     return {SignatureStatus::unchecked, {}, std::move(detail)};
 }
 
+SignatureCheck invalid() { return {SignatureStatus::invalid, {}, {}}; }
+
+std::span<const std::uint8_t> bytes_of(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
 }  // namespace
 
 SignatureCheck check_package_signature(const std::filesystem::path& package) {
@@ -34,6 +42,7 @@ SignatureCheck check_package_signature(const std::filesystem::path& package) {
     auto folder = create_temp_folder("hourloom-signature-");
     if (!folder) return unchecked(folder.error());
     const std::filesystem::path signature = *folder / "signature.p7s";
+    const std::filesystem::path log = *folder / "verify.log";
     struct Cleanup {
         std::filesystem::path folder;
         ~Cleanup() {
@@ -47,17 +56,27 @@ SignatureCheck check_package_signature(const std::filesystem::path& package) {
     if (!extracted) return unchecked(extracted.error());
     if (*extracted != 0) return {SignatureStatus::no_signature, {}, {}};
 
-    auto verified = linux_spawn::run_quietly(
-        tool, {"verify", "-CAfile", ca_file, "-TSA-CAfile", ca_file, "-in", package.native()});
-    if (!verified) return unchecked(verified.error());
-    if (*verified != 0) return {SignatureStatus::invalid, {}, {}};
-
     auto bytes = read_whole_file(signature);
-    if (!bytes) return {SignatureStatus::invalid, {}, {}};
-    auto signer = pkcs7_signer_common_name(std::span(
-        reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
-    if (!signer) return {SignatureStatus::invalid, {}, {}};
-    return {SignatureStatus::verified, *signer, {}};
+    if (!bytes) return invalid();
+    auto signer = sole_signer_common_name(bytes_of(*bytes));
+    if (!signer) return invalid();
+
+    const std::vector<std::string> verify = {"verify", "-CAfile", ca_file, "-TSA-CAfile", ca_file,
+                                             "-in", package.native()};
+    auto verified = linux_spawn::run_logged(tool, verify, log.native());
+    if (!verified) return unchecked(verified.error());
+    if (*verified == 0) return {SignatureStatus::verified, *signer, {}};
+
+    // Newer osslsigncode versions also fetch the certificates' revocation lists and fail when
+    // one cannot be had. Verifying again without them tells that case from a broken signature;
+    // a list that was read and names the certificate stays a refusal of the signature itself.
+    auto report = read_whole_file(log);
+    if (report && report->find("certificate revoked") != std::string::npos) return invalid();
+    std::vector<std::string> without_lists = verify;
+    without_lists.insert(without_lists.end() - 2, "-ignore-crl");
+    auto rechecked = linux_spawn::run_quietly(tool, without_lists);
+    if (rechecked && *rechecked == 0) return {SignatureStatus::revocation_unknown, {}, {}};
+    return invalid();
 }
 
 }  // namespace hourloom::platform

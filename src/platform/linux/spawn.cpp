@@ -23,14 +23,13 @@ std::vector<char*> argv_of(const std::string& program, const std::vector<std::st
 
 std::string spawn_error(int code) { return os_error_text(std::error_code(code, std::generic_category())); }
 
-}  // namespace
-
-Result<int> run_quietly(const std::string& program, const std::vector<std::string>& arguments) {
+Result<int> run_with_output(const std::string& program, const std::vector<std::string>& arguments,
+                            const char* output) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
     auto argv = argv_of(program, arguments);
     pid_t child = 0;
     int code = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
@@ -42,6 +41,17 @@ Result<int> run_quietly(const std::string& program, const std::vector<std::strin
         if (errno != EINTR) return make_error(last_os_error_text());
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+Result<int> run_quietly(const std::string& program, const std::vector<std::string>& arguments) {
+    return run_with_output(program, arguments, "/dev/null");
+}
+
+Result<int> run_logged(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& log) {
+    return run_with_output(program, arguments, log.c_str());
 }
 
 Status start_detached(const std::string& program, const std::vector<std::string>& arguments) {

@@ -12,6 +12,10 @@ namespace hourloom::platform::linux_spawn {
 // file-system error text when it could not be started.
 Result<int> run_quietly(const std::string& program, const std::vector<std::string>& arguments);
 
+// As run_quietly, but standard output and error go to the file `log` (created or truncated).
+Result<int> run_logged(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& log);
+
 // Starts the program, found on PATH, with the arguments and everything inherited; not waited for.
 Status start_detached(const std::string& program, const std::vector<std::string>& arguments);
 
