@@ -4,12 +4,13 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsqlite3-dev nlohmann-json3-dev libbrotli-dev libcurl4-openssl-dev
+  libsqlite3-dev nlohmann-json3-dev libbrotli-dev libcurl4-openssl-dev libssl-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev
+  osslsigncode  # checks the signature of an update package before it is installed
   nodejs npm ca-certificates fonts-noto-color-emoji
 )
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(googletest libgtest-dev libbenchmark-dev osslsigncode openssl xvfb xauth xdotool
+  packages+=(googletest libgtest-dev libbenchmark-dev openssl xvfb xauth xdotool
              x11-utils imagemagick chromium python3 dbus-x11 openbox poppler-utils)
   # The Windows core: cross compiler, Wine to run its tests, tclsh and dpkg-source for SQLite.
   packages+=(g++-mingw-w64-x86-64-posix wine64 tcl dpkg-dev)
