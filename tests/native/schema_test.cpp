@@ -123,7 +123,10 @@ TEST(Schema, HoursCorrectionAndBackfillRepairRowsOnce) {
             EXPECT_EQ(*column_real(*stmt, 5), e.ot_cost) << e.id;
             EXPECT_EQ(*column_real(*stmt, 6), e.hours) << e.id;
             auto grade = column_optional_real(*stmt, 7);
-            EXPECT_EQ(grade->has_value(), e.grade.has_value()) << e.id;
+            ASSERT_TRUE(grade) << e.id;
+            std::optional<double> expected_grade;
+            if (e.grade) expected_grade = static_cast<double>(*e.grade);
+            EXPECT_EQ(*grade, expected_grade) << e.id;
         }
     };
     {
