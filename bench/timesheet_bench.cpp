@@ -1,7 +1,7 @@
 // hourloom-bench: latency of the timesheet and report commands on a realistic database, beside
 // the same SQL run bare through the SQLite C interface on the same connection.
 //
-//   hourloom-bench [--years 1|3|10]... [--dir DIR] [--samples N] [--ipc PATH] [--analyze]
+//   hourloom-bench [--years 1|3|10]... [--dir DIR] [--samples N] [--ipc PATH] [--analyze] [--only TEXT]
 //
 // One table per file size (10 years when no --years is given), then how the medians grow from
 // the smallest file to the larger ones. Without --dir the files are generated in a temporary
@@ -353,7 +353,7 @@ Result<db::Connection> open_migrated(const std::string& path) {
 }
 
 SizeRun run_size(int years, const std::filesystem::path& dir, const std::filesystem::path& ipc, std::size_t samples,
-                 bool analyze) {
+                 bool analyze, const std::string& only) {
     FirmShape shape;
     shape.weeks = 52 * years;
     Setting setting;
@@ -391,6 +391,7 @@ SizeRun run_size(int years, const std::filesystem::path& dir, const std::filesys
                 "prepared once and the rates looked up once per save. Start-up floor: the same on an empty file.\n",
                 years, shape.employees, shape.projects, analyze ? ", after ANALYZE" : "");
     SizeRun run{years, build_cases(context, state.conn.get(), shape, setting), {}};
+    std::erase_if(run.cases, [&](const Case& c) { return (c.label + " " + c.range).find(only) == std::string::npos; });
     run.outcomes = run_all(run.cases, samples);
     print_table(run.cases, run.outcomes);
     // The cases hold statements and the connection's address; drop the functions first.
@@ -399,7 +400,8 @@ SizeRun run_size(int years, const std::filesystem::path& dir, const std::filesys
 }
 
 constexpr char usage[] =
-    "usage: hourloom-bench [--years 1|3|10]... [--dir DIR] [--samples N] [--ipc PATH] [--analyze]\n";
+    "usage: hourloom-bench [--years 1|3|10]... [--dir DIR] [--samples N] [--ipc PATH] [--analyze] [--only TEXT]\n"
+    "  --only TEXT: only the cases whose name and range contain TEXT\n";
 
 int run(int argc, char** argv) {
     std::vector<int> sizes;
@@ -407,6 +409,7 @@ int run(int argc, char** argv) {
     std::filesystem::path ipc = default_ipc();
     std::size_t samples = 200;
     bool analyze = false;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         const bool has_value = i + 1 < argc;
         if (!std::strcmp(argv[i], "--years") && has_value) {
@@ -422,6 +425,8 @@ int run(int argc, char** argv) {
             samples = std::max<std::size_t>(21, std::stoul(argv[++i]));
         } else if (!std::strcmp(argv[i], "--ipc") && has_value) {
             ipc = argv[++i];
+        } else if (!std::strcmp(argv[i], "--only") && has_value) {
+            only = argv[++i];
         } else if (!std::strcmp(argv[i], "--analyze")) {
             analyze = true;
         } else {
@@ -441,7 +446,7 @@ int run(int argc, char** argv) {
     std::filesystem::create_directories(dir);
 
     std::vector<SizeRun> runs;
-    for (int years : sizes) runs.push_back(run_size(years, dir, ipc, samples, analyze));
+    for (int years : sizes) runs.push_back(run_size(years, dir, ipc, samples, analyze, only));
     print_growth(runs);
 
     if (!scratch.empty()) {

@@ -1,5 +1,7 @@
 #include "db/database.hpp"
 
+#include <algorithm>
+
 #include "lib/text.hpp"
 
 namespace hourloom::db {
@@ -34,7 +36,9 @@ Result<std::string_view> read_text_value(Statement& row, int index) {
     // Text first, then its length: that order keeps SQLite from converting the value twice.
     const auto size = static_cast<std::size_t>(sqlite3_column_bytes(row.get(), index));
     const std::string_view value = bytes ? std::string_view(bytes, size) : std::string_view();
-    if (auto problem = utf8_problem(value)) {
+    // Ids and dates are ASCII; only text with other bytes needs the full check.
+    const bool ascii = std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (auto problem = ascii ? std::nullopt : utf8_problem(value)) {
         return make_error("Conversion error from type Text at index: " + std::to_string(index) +
                           ", " + *problem);
     }

@@ -1,15 +1,19 @@
 #include "ipc/json_writer.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
+#include <cstring>
 
 namespace hourloom::ipc {
-
 namespace {
 
+// The longest number text: a sign, 17 digits, a point or "0.0000", and an exponent.
+constexpr std::size_t max_number_length = 32;
+
 // The fixed number format from shortest scientific digits: d[.ddd]e±x.
-void append_from_scientific(std::string& out, double magnitude) {
+char* write_from_scientific(char* out, double magnitude) {
     char sci[32];
     char* end = std::to_chars(sci, sci + sizeof sci, magnitude, std::chars_format::scientific).ptr;
     char digits[20];
@@ -21,60 +25,119 @@ void append_from_scientific(std::string& out, double magnitude) {
     int exponent = 0;
     std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
     const int n = exponent + 1;  // value = 0.D x 10^n
-    const std::string_view d(digits, static_cast<std::size_t>(k));
+    auto copy = [&out](const char* from, int count) {
+        std::memcpy(out, from, static_cast<std::size_t>(count));
+        out += count;
+    };
+    auto fill = [&out](char c, int count) {
+        std::memset(out, c, static_cast<std::size_t>(count));
+        out += count;
+    };
 
     if (k <= n && n <= 16) {
-        out += d;
-        out.append(static_cast<std::size_t>(n - k), '0');
-        out += ".0";
+        copy(digits, k);
+        fill('0', n - k);
+        copy(".0", 2);
     } else if (0 < n && n <= 16) {
-        out += d.substr(0, static_cast<std::size_t>(n));
-        out += '.';
-        out += d.substr(static_cast<std::size_t>(n));
+        copy(digits, n);
+        *out++ = '.';
+        copy(digits + n, k - n);
     } else if (-5 < n && n <= 0) {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-n), '0');
-        out += d;
+        copy("0.", 2);
+        fill('0', -n);
+        copy(digits, k);
     } else {
-        out += d[0];
+        *out++ = digits[0];
         if (k > 1) {
-            out += '.';
-            out += d.substr(1);
+            *out++ = '.';
+            copy(digits + 1, k - 1);
         }
-        out += 'e';
-        char exp[8];
-        out.append(exp, std::to_chars(exp, exp + sizeof exp, n - 1).ptr);
+        *out++ = 'e';
+        out = std::to_chars(out, out + 8, n - 1).ptr;
     }
+    return out;
+}
+
+// Hours and euros mostly have a few decimals. When the magnitude m is below 1e9 and some
+// r / 10^d with d <= 6 reads back as exactly m, r's digits with d decimals are the shortest
+// round-trip form: a form with fewer digits would have fewer decimals and be found at a smaller
+// d, and with at most 15 significant digits no other form of that length reads back as m.
+// Below 1e-5 the reply uses the exponent form, so those go the long way.
+char* write_few_decimals(char* out, double value) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 1e9) || (magnitude < 1e-5 && magnitude != 0.0)) return nullptr;
+    static constexpr double scale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    static constexpr std::uint64_t divisor[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    for (int d = 0; d <= 6; ++d) {
+        // Rounding by adding 0.5 can be off by one at a tie; the exact check below then fails
+        // and the next d or the long way takes over, so no wrong digits can come out.
+        const auto digits = static_cast<std::uint64_t>(magnitude * scale[d] + 0.5);
+        if (static_cast<double>(digits) / scale[d] != magnitude) continue;
+        if (std::signbit(value)) *out++ = '-';
+        out = std::to_chars(out, out + 20, digits / divisor[d]).ptr;
+        *out++ = '.';
+        if (d == 0) {
+            *out++ = '0';
+            return out;
+        }
+        std::uint64_t fraction = digits % divisor[d];
+        for (int i = d - 1; i >= 0; --i, fraction /= 10) out[i] = static_cast<char>('0' + fraction % 10);
+        return out + d;
+    }
+    return nullptr;
+}
+
+// Writes the reply form of `value` at `out` (room for max_number_length) and returns the end.
+char* write_json_number(char* out, double value) {
+    if (!std::isfinite(value)) {
+        std::memcpy(out, "null", 4);
+        return out + 4;
+    }
+    if (char* end = write_few_decimals(out, value)) return end;
+    // The shortest form picks plain notation for most other values, and then it is already the
+    // reply's form, apart from ".0" after a whole number. Exponents, and whole numbers of more
+    // than 16 digits, go the long way.
+    char* end = std::to_chars(out, out + max_number_length, value).ptr;
+    const std::string_view shortest(out, static_cast<std::size_t>(end - out));
+    if (shortest.find('e') == std::string_view::npos) {
+        if (shortest.find('.') != std::string_view::npos) return end;
+        if (end - out - (out[0] == '-' ? 1 : 0) <= 16) {
+            std::memcpy(end, ".0", 2);
+            return end + 2;
+        }
+    }
+    if (std::signbit(value)) *out++ = '-';
+    return write_from_scientific(out, std::fabs(value));
+}
+
+bool needs_escape(unsigned char u) { return u < 0x20 || u == '"' || u == '\\'; }
+
+// The escape of one byte that needs one, into `out` (room for 6); returns the end.
+char* write_escape(char* out, unsigned char u) {
+    static constexpr char hex[] = "0123456789abcdef";
+    *out++ = '\\';
+    switch (u) {
+        case '"': *out++ = '"'; break;
+        case '\\': *out++ = '\\'; break;
+        case '\b': *out++ = 'b'; break;
+        case '\t': *out++ = 't'; break;
+        case '\n': *out++ = 'n'; break;
+        case '\f': *out++ = 'f'; break;
+        case '\r': *out++ = 'r'; break;
+        default:
+            std::memcpy(out, "u00", 3);
+            out[3] = hex[u >> 4];
+            out[4] = hex[u & 0xF];
+            out += 5;
+    }
+    return out;
 }
 
 }  // namespace
 
 void append_json_number(std::string& out, double value) {
-    if (!std::isfinite(value)) {
-        out += "null";
-        return;
-    }
-    // The shortest form picks plain notation for the everyday hours and euros, and then it is
-    // already the reply's form, apart from ".0" after a whole number. Exponents, and whole
-    // numbers of more than 16 digits, go the long way.
-    char text[32];
-    const char* end = std::to_chars(text, text + sizeof text, value).ptr;
-    const char* digits = text + (text[0] == '-' ? 1 : 0);
-    const std::string_view shortest(text, static_cast<std::size_t>(end - text));
-    if (shortest.find('e') == std::string_view::npos) {
-        const bool whole = shortest.find('.') == std::string_view::npos;
-        if (!whole) {
-            out += shortest;
-            return;
-        }
-        if (end - digits <= 16) {
-            out += shortest;
-            out += ".0";
-            return;
-        }
-    }
-    if (std::signbit(value)) out += '-';
-    append_from_scientific(out, std::fabs(value));
+    char text[max_number_length];
+    out.append(text, static_cast<std::size_t>(write_json_number(text, value) - text));
 }
 
 std::string format_json_number(double value) {
@@ -84,27 +147,15 @@ std::string format_json_number(double value) {
 }
 
 void append_json_string(std::string& out, std::string_view text) {
-    static constexpr char hex[] = "0123456789abcdef";
     out += '"';
     std::size_t run = 0;  // start of the bytes that need no escape
     for (std::size_t i = 0; i < text.size(); ++i) {
-        unsigned char u = static_cast<unsigned char>(text[i]);
-        if (u >= 0x20 && u != '"' && u != '\\') continue;
+        const auto u = static_cast<unsigned char>(text[i]);
+        if (!needs_escape(u)) continue;
         out.append(text.data() + run, i - run);
         run = i + 1;
-        switch (u) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\f': out += "\\f"; break;
-            case '\r': out += "\\r"; break;
-            default:
-                out += "\\u00";
-                out += hex[u >> 4];
-                out += hex[u & 0xF];
-        }
+        char escape[6];
+        out.append(escape, static_cast<std::size_t>(write_escape(escape, u) - escape));
     }
     out.append(text.data() + run, text.size() - run);
     out += '"';
@@ -116,44 +167,80 @@ std::string json_string(std::string_view text) {
     return out;
 }
 
+void JsonWriter::grow(std::size_t bytes) {
+    // The bytes beyond used_ are scratch; doubling keeps a long list's growth amortised.
+    out_.resize(std::max(out_.size() * 2, used_ + bytes + 256));
+}
+
+void JsonWriter::reserve(std::size_t bytes) {
+    if (out_.size() < bytes) out_.resize(bytes);
+}
+
+const std::string& JsonWriter::text() const {
+    out_.resize(used_);
+    return out_;
+}
+
+std::string JsonWriter::take() {
+    out_.resize(used_);
+    used_ = 0;
+    return std::move(out_);
+}
+
 JsonWriter& JsonWriter::begin_object() {
     before_value();
-    out_ += '{';
+    put('{');
     comma_due_ = false;
     return *this;
 }
 
 JsonWriter& JsonWriter::end_object() {
-    out_ += '}';
+    put('}');
     comma_due_ = true;
     return *this;
 }
 
 JsonWriter& JsonWriter::begin_array() {
     before_value();
-    out_ += '[';
+    put('[');
     comma_due_ = false;
     return *this;
 }
 
 JsonWriter& JsonWriter::end_array() {
-    out_ += ']';
+    put(']');
     comma_due_ = true;
-    return *this;
-}
-
-JsonWriter& JsonWriter::key(JsonKey name) {
-    before_value();
-    out_ += '"';
-    out_ += name.text();
-    out_ += "\":";
-    comma_due_ = false;
     return *this;
 }
 
 JsonWriter& JsonWriter::string(std::string_view text) {
     before_value();
-    append_json_string(out_, text);
+    // Most texts need no escape: copy them in one pass while checking.
+    char* out = room(text.size() + 2);
+    *out++ = '"';
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        if (needs_escape(u)) break;
+        out[i] = static_cast<char>(u);
+    }
+    if (i == text.size()) {
+        out[i] = '"';
+        used_ = static_cast<std::size_t>(out + i + 1 - out_.data());
+        return *this;
+    }
+    used_ = static_cast<std::size_t>(out - out_.data());
+    std::size_t run = 0;  // start of the bytes that need no escape
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        if (!needs_escape(u)) continue;
+        put(text.substr(run, i - run));
+        run = i + 1;
+        char* out = room(6);
+        used_ = static_cast<std::size_t>(write_escape(out, u) - out_.data());
+    }
+    put(text.substr(run));
+    put('"');
     return *this;
 }
 
@@ -167,32 +254,33 @@ JsonWriter& JsonWriter::optional_string(std::optional<std::string_view> text) {
 
 JsonWriter& JsonWriter::number(double value) {
     before_value();
-    append_json_number(out_, value);
+    char* out = room(max_number_length);
+    used_ = static_cast<std::size_t>(write_json_number(out, value) - out_.data());
     return *this;
 }
 
 JsonWriter& JsonWriter::integer(std::int64_t value) {
     before_value();
-    char digits[24];
-    out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    char* out = room(24);
+    used_ = static_cast<std::size_t>(std::to_chars(out, out + 24, value).ptr - out_.data());
     return *this;
 }
 
 JsonWriter& JsonWriter::boolean(bool value) {
     before_value();
-    out_ += value ? "true" : "false";
+    put(value ? std::string_view("true") : std::string_view("false"));
     return *this;
 }
 
 JsonWriter& JsonWriter::null() {
     before_value();
-    out_ += "null";
+    put(std::string_view("null"));
     return *this;
 }
 
 JsonWriter& JsonWriter::raw(std::string_view json) {
     before_value();
-    out_ += json;
+    put(json);
     return *this;
 }
 

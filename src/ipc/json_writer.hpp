@@ -1,6 +1,7 @@
 #pragma once
 // The compact reply writer: members in record order, texts escaped, the fixed number format.
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,7 +39,20 @@ public:
     JsonWriter& end_object();
     JsonWriter& begin_array();
     JsonWriter& end_array();
-    JsonWriter& key(JsonKey name);
+    // Inline, so that the name's length is a constant where it is written.
+    JsonWriter& key(JsonKey name) {
+        const std::string_view text = name.text();
+        char* out = room(text.size() + 4);
+        if (comma_due_) *out++ = ',';
+        *out++ = '"';
+        std::memcpy(out, text.data(), text.size());
+        out += text.size();
+        *out++ = '"';
+        *out++ = ':';
+        used_ = static_cast<std::size_t>(out - out_.data());
+        comma_due_ = false;
+        return *this;
+    }
 
     JsonWriter& string(std::string_view text);
     JsonWriter& optional_string(const std::optional<std::string>& text);
@@ -56,9 +70,9 @@ public:
         return write(value);
     }
 
-    void reserve(std::size_t bytes) { out_.reserve(bytes); }
-    const std::string& text() const { return out_; }
-    std::string take() { return std::move(out_); }
+    void reserve(std::size_t bytes);
+    const std::string& text() const;
+    std::string take();
 
 private:
     JsonWriter& write(const std::string& v) { return string(v); }
@@ -73,11 +87,29 @@ private:
     // A comma is due before the next value or key unless a container just opened or a key was
     // just written; that one flag is all the state compact output needs.
     void before_value() {
-        if (comma_due_) out_ += ',';
+        if (comma_due_) put(',');
         comma_due_ = true;
     }
 
-    std::string out_;
+    // Writes go straight into the string's bytes: `out_` is kept longer than the text, whose
+    // end is `used_`, so that one length check per piece replaces std::string's per-append work.
+    char* room(std::size_t bytes) {
+        if (out_.size() - used_ < bytes) grow(bytes);
+        return out_.data() + used_;
+    }
+    void grow(std::size_t bytes);
+    void put(char c) {
+        *room(1) = c;
+        ++used_;
+    }
+    void put(std::string_view text) {
+        if (text.empty()) return;
+        std::memcpy(room(text.size()), text.data(), text.size());
+        used_ += text.size();
+    }
+
+    mutable std::string out_;  // text() trims it to the written length
+    std::size_t used_ = 0;
     bool comma_due_ = false;
 };
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 #include <limits>
 
 #include "ipc/json_writer.hpp"
@@ -27,6 +32,46 @@ TEST(JsonNumber, ShortestRoundTripInTheFixedForm) {
         {-std::numeric_limits<double>::infinity(), "null"},
     };
     for (const auto& c : cases) EXPECT_EQ(format_json_number(c.value), c.expected) << c.expected;
+}
+
+// The reply form built the slow, obvious way: shortest scientific digits, then placed by the
+// exponent rules. The writer's quicker paths must agree with it everywhere.
+std::string reference_form(double value) {
+    if (!std::isfinite(value)) return "null";
+    if (value == 0) return std::signbit(value) ? "-0.0" : "0.0";
+    char sci[40];
+    char* end = std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific).ptr;
+    std::string text(sci, end);
+    const auto e = text.find('e');
+    std::string digits = text.substr(0, e);
+    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+    const int n = std::stoi(text.substr(e + 1)) + 1;
+    const int k = static_cast<int>(digits.size());
+    std::string out = std::signbit(value) ? "-" : "";
+    if (k <= n && n <= 16) return out + digits + std::string(static_cast<std::size_t>(n - k), '0') + ".0";
+    if (0 < n && n <= 16) return out + digits.substr(0, static_cast<std::size_t>(n)) + "." + digits.substr(static_cast<std::size_t>(n));
+    if (-5 < n && n <= 0) return out + "0." + std::string(static_cast<std::size_t>(-n), '0') + digits;
+    return out + digits.substr(0, 1) + (k > 1 ? "." + digits.substr(1) : "") + "e" + std::to_string(n - 1);
+}
+
+TEST(JsonNumber, EveryPathAgreesWithTheShortestDigits) {
+    std::vector<double> values;
+    for (int k = -20000; k <= 20000; ++k) {
+        values.push_back(k / 100.0);  // hours and euros in cents
+        values.push_back(k / 8.0);
+        values.push_back(k * 0.05 * 21.5);  // cost as saving computes it
+        values.push_back(k * 1e-7);
+        values.push_back(k * 123456.789);
+    }
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint64_t bits = random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        values.push_back(value);
+        values.push_back(static_cast<double>(static_cast<std::int64_t>(bits >> 20)) / 1000.0);
+    }
+    for (double value : values) ASSERT_EQ(format_json_number(value), reference_form(value)) << value;
 }
 
 TEST(JsonString, EscapesQuotesBackslashAndControlBytesOnly) {
