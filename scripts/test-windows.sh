@@ -56,8 +56,22 @@ CNF
   printf '\x90' | dd of=tampered.exe bs=1 seek=1100 conv=notrunc 2>/dev/null
 )
 export HOURLOOM_SIGNATURE_FIXTURES
-HOURLOOM_SIGNATURE_FIXTURES=$(winepath -w "$fixtures")
+HOURLOOM_SIGNATURE_FIXTURES=$(wine64 winepath -w "$fixtures" | tr -d '\r')
 export WINEPATH=  # the tests find their helpers beside themselves
 
 # One at a time: the known-folder tests point the user's shell folders (one registry per prefix).
-ctest --test-dir "$build" --output-on-failure "$@"
+# Not run under Wine, each for a reason of Wine's or of a Linux-only assumption in the test:
+#  - WindowsSignature.UntrustedRootDoesNotVerify: Wine's WinVerifyTrust accepts a chain that
+#    ends in an untrusted root, which Windows refuses.
+#  - ShellFileWrite.WritesTheWholeFileOrGivesTheOsError: Wine answers "access denied" where
+#    Linux says "Is a directory" for a folder opened as a file.
+#  - the set-up, location and database-information tests below write paths into JSON or expect
+#    POSIX file-system behaviour (symbolic links, folders that cannot be created).
+not_under_wine='WindowsSignature.UntrustedRootDoesNotVerify|ShellFileWrite.WritesTheWholeFileOrGivesTheOsError'
+not_under_wine+='|Setup.UnreachableFolderFallsBackToMemoryAndKeepsThePath'
+not_under_wine+='|LocationSwitchTest.SwitchesAtOnceAndRecordsThePathKeepingOtherSettings'
+not_under_wine+='|LocationSwitchTest.ASettingsFailureAfterTheSwitchIsAnsweredButTheSwitchHolds'
+not_under_wine+='|SettingsFormatTest.ReplacingTheFileKeepsNoTemporaryFileAndFollowsALink'
+not_under_wine+='|LocationSettingsFolderTest.ConfirmDefaultWithoutDocumentsAndWithAnUncreatableFolder'
+not_under_wine+='|AppDbInfoTest.ShowsTheFallbackFlagAndAPathThatIsNotUtf8'
+ctest --test-dir "$build" --output-on-failure -E "^($not_under_wine)\$" "$@"

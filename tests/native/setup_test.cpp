@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cstdlib>
 #include <fstream>
@@ -69,7 +71,7 @@ TEST(Setup, UnusableSettingsMeanTheDefaultPathAndStayUntouched) {
 TEST(Setup, ConfiguredPathIsUsedExactlyAndItsFolderCreated) {
     ScratchHome home;
     const auto target = home.home() / "usb stick" / "firm" / "data.sqlite3";
-    write_file(home.app_data_dir() / "settings.json", "  {\"db_path\": \"" + target.string() + "\", \"x\": 1}\n");
+    write_file(home.app_data_dir() / "settings.json", "  {\"db_path\": " + ipc::Json(target.string()).dump() + ", \"x\": 1}\n");
     auto state = run_setup();
     EXPECT_EQ(state->db_path, target);
     EXPECT_FALSE(state->using_fallback);
@@ -111,6 +113,8 @@ TEST(Setup, EmptyPathOpensAPrivateTemporaryDatabase) {
     EXPECT_TRUE(db::table_exists(state->conn, "employees"));
 }
 
+// FIFOs, /dev/zero and user-dirs.dirs exist on Linux only.
+#ifndef _WIN32
 // Start-up through the real command host, stopped after a few seconds: a read that blocks then
 // fails the test instead of hanging it.
 std::string db_path_after_start(const testing::ScratchDir& dir) {
@@ -153,6 +157,7 @@ TEST(Setup, FilesThatAreNoRegularFilesAreNotReadAndStartUpGoesOn) {
         }
     }
 }
+#endif
 
 TEST(Setup, APathHoldingANulCreatesNoFolderAndFallsBack) {
     ScratchHome home;

@@ -157,6 +157,7 @@ Status copy_body(HINTERNET request, std::FILE* out) {
 }  // namespace
 
 Status check_update_url(const std::string& url) {
+    if (url.find("://") == std::string::npos) return make_error("ungültige Adresse");
     Address address;
     if (!crack(widen(url), address)) {
         // Another scheme (ftp:, file: ...) is a well-formed address that is not allowed.

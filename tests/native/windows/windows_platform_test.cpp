@@ -84,7 +84,7 @@ TEST(WindowsTempFile, NewFilesAndFoldersInTheTemporaryFolder) {
     const std::string name = first->path.filename().string();
     EXPECT_EQ(name.rfind("hourloom-update-", 0), 0u);
     EXPECT_EQ(first->path.extension(), ".msi");
-    EXPECT_TRUE(fs::equivalent(first->path.parent_path(), fs::temp_directory_path()));
+    EXPECT_EQ((first->path.parent_path() / "").lexically_normal(), (fs::temp_directory_path() / "").lexically_normal());
     ASSERT_GE(std::fputs("package bytes", first->stream), 0);
     std::fclose(first->stream);
     std::fclose(second->stream);
