@@ -135,7 +135,7 @@ class Desktop:
             # The window manager delivers close requests and keeps dialogs above their windows.
             self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=self.log, stderr=self.log,
                                        start_new_session=True)
-            wait_for("the window manager", 20, lambda: "window id" in self.xprop("-root", "_NET_SUPPORTING_WM_CHECK"))
+            wait_for("the window manager", 60, lambda: "window id" in self.xprop("-root", "_NET_SUPPORTING_WM_CHECK"))
 
     def xprop(self, *args):
         done = subprocess.run(["xprop", *args], env=self.env, capture_output=True, text=True)
@@ -209,6 +209,41 @@ class Desktop:
 
     def save_screenshot(self, window, name):
         subprocess.run(["import", "-window", window, str(self.artefacts / name)], env=self.env, check=True)
+
+    def save_screen(self, name):
+        """The whole screen, dialogs included (kept when a test fails)."""
+        subprocess.run(["import", "-window", "root", str(self.artefacts / name)], env=self.env)
+
+    def settle(self, window, what, quiet=1.0, timeout=60, unlike=None):
+        """The window's pixels once they stayed the same for `quiet` seconds (and, with `unlike`,
+        differ from those pixels): the page has drawn what its last input and replies asked for.
+        A caret blinking in a text field keeps it from settling, so focus a button or a select."""
+        state = {"shot": None, "since": 0.0}
+
+        def settled():
+            shot = self.screenshot_rgb(window)
+            now = time.monotonic()
+            if shot is None or state["shot"] is None or shot[2] != state["shot"][2]:
+                state["shot"], state["since"] = shot, now
+                return None
+            if unlike is not None and shot[2] == unlike[2]:
+                return None
+            return shot if now - state["since"] >= quiet else None
+        return wait_for(what, timeout, settled, interval=0.1)
+
+    def press_until_changed(self, window, key, what, timeout=30):
+        """Presses key until the window shows something else; for a select whose options may not
+        have arrived yet (Down on its last option changes nothing, so a repeat is harmless)."""
+        before = self.settle(window, f"the page before {what}")
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            self.keys(window, key)
+            try:
+                return wait_for(what, 3, lambda: (shot := self.screenshot_rgb(window)) is not None
+                                and shot[2] != before[2] and shot)
+            except Failure:
+                continue
+        raise Failure(f"timed out after {timeout} s waiting for {what}")
 
 
 def find_colour(shot, colour, minimum=200, top=0):

@@ -27,13 +27,12 @@ PROJECT = "Umbau Süd"
 GUARD_TITLE = "Änderungen verwerfen?"
 LOCATION_TITLE = "Datenbank speichern/auswählen …"
 EXPORT_TITLE = "CSV exportieren …"
-# From the page's start, Tab reaches the four navigation links, "DB-Info", "Speicherort wählen …",
-# the options button, then the timesheet page: employee select, week field, "Woche füllen", and
-# Monday's first row (project, hours, overtime).
-TABS_TO_LOCATION = 6
-TABS_TO_EMPLOYEE = 8
-# From Monday's first overtime field to the save button: two more rows and the meal of Monday
-# (7 fields), five more days of three rows and a meal (50), then the button.
+# A press in the page's left margin, beside the employee select, puts the start of Tab there: the
+# next Tab reaches the employee select, two Shift+Tab from there "...", then "Speicherort wählen …".
+MARGIN = (40, 100)
+# On the timesheet page Tab goes: employee select, week field, "Woche füllen", then per day the first
+# row (project, hours, overtime), the day's meal and two more rows. From Monday's first overtime
+# field to the save button: Monday's meal and two rows (7 fields), five more days of 10, the button.
 TABS_OVERTIME_TO_SAVE = 58
 
 
@@ -93,6 +92,28 @@ def save_today(desktop, host, employee, project):
     return ("\ufeff" + "\n".join([header, f"{EMPLOYEE};{PROJECT};{numbers}", f"Gesamt;;{numbers}"])).encode()
 
 
+def dismiss_notice(desktop, window):
+    """Waits for the page's notice (a message dialog titled Hourloom, transient for the window)
+    and closes it with Return."""
+    def notice():
+        others = [w for w in desktop.windows_named("Hourloom") if w != window]
+        return others[0] if others else None
+    shown = wait_for("the page's notice", 30, notice)
+    if transient_for(desktop, shown) != int(window):
+        raise Failure("the page's notice is not transient for the window")
+    desktop.keys(shown, "Return")
+    wait_for("the notice to close", 20, lambda: desktop.windows_named("Hourloom") == [window])
+
+
+def written(path, expected):
+    """Waits for the export at path to hold exactly the expected bytes."""
+    try:
+        wait_for(f"{path.name} written", 30, lambda: path.exists() and path.read_bytes() == expected, interval=0.2)
+    except Failure:
+        held = path.read_bytes() if path.exists() else None
+        raise Failure(f"{path} holds {held!r}, expected {expected!r}") from None
+
+
 def timesheet_and_close(args, desktop, border):
     employee, _ = seed(desktop, args.ipc)
     program = desktop.start_program(args.program)
@@ -100,9 +121,20 @@ def timesheet_and_close(args, desktop, border):
     wait_for("the timesheet page", 60, lambda: page_ready(desktop, window, border), interval=0.2)
 
     # The employee, then the week typed as text, then Monday's first row, then save.
-    desktop.keys(window, *["Tab"] * TABS_TO_EMPLOYEE, "Down", "Tab", "ctrl+a")
+    desktop.settle(window, "the timesheet page to settle")
+    desktop.click(window, *MARGIN)
+    desktop.keys(window, "Tab")
+    chosen = desktop.press_until_changed(window, "Down", "the employee chosen")
+    desktop.keys(window, "Tab", "ctrl+a")
     desktop.type(window, "2024-W10")
-    desktop.keys(window, "Tab", "Tab", "Down", "Tab")
+    desktop.keys(window, "Tab")
+    # The typed week's dates are loaded before anything is typed into them: a late reply would
+    # replace the typing.
+    desktop.settle(window, "the typed week loaded", unlike=chosen)
+    desktop.save_screenshot(window, "desktop_week_typed.png")
+    desktop.keys(window, "Tab")
+    desktop.press_until_changed(window, "Down", "Monday's project chosen")
+    desktop.keys(window, "Tab")
     desktop.type(window, "7,5")
     desktop.keys(window, "Tab")
     desktop.type(window, "1,5")
@@ -112,34 +144,38 @@ def timesheet_and_close(args, desktop, border):
         [rows] = desktop.ipc(args.ipc, [{"cmd": "list_entries",
                                              "args": {"args": {"from": "2024-03-04", "to": "2024-03-09"}}}])
         return rows
-    rows = wait_for("the week saved from the window", 20, saved, interval=0.5)
+    rows = wait_for("the week saved from the window", 60, saved, interval=0.5)
     got = [(r["employee_id"], r["work_date"], r["hours"], r["overtime"]) for r in rows]
     if got != [(employee, "2024-03-04", 7.5, 1.5)]:
         raise Failure(f"the saved week holds {got!r}")
 
-    # Unsaved input: Saturday's meal, one field before the save button.
-    desktop.keys(window, "shift+Tab", "Down")
+    # Unsaved input in Saturday's last field, one before the save button; the focus back on the
+    # button, where no caret blinks.
+    desktop.keys(window, "shift+Tab")
+    desktop.type(window, "2")
+    desktop.keys(window, "Tab")
+    # Longer than the save button shows its success.
+    before = desktop.settle(window, "the unsaved input shown", quiet=2.0)
     desktop.save_screenshot(window, "desktop_close_unsaved.png")
-    before = desktop.screenshot_rgb(window)
     desktop.close_request(window)
-    question = desktop.window(program, GUARD_TITLE, timeout=20)
+    question = desktop.window(program, GUARD_TITLE, timeout=30)
     if transient_for(desktop, question) != int(window):
         raise Failure("the guard's question is not transient for the window")
     desktop.save_screenshot(question, "desktop_close_question.png")
     desktop.keys(question, "Escape")
-    wait_for("the question to close", 10, lambda: not desktop.windows_named(GUARD_TITLE))
-    time.sleep(1)
+    wait_for("the question to close", 20, lambda: not desktop.windows_named(GUARD_TITLE))
+    after = desktop.settle(window, "the page after the question", quiet=2.0)
     if program.poll() is not None:
         raise Failure(f"declining the question ended the program (status {program.returncode})")
-    after = desktop.screenshot_rgb(window)
-    if before is None or after is None or before[2] != after[2]:
+    if before[2] != after[2]:
+        desktop.save_screenshot(window, "desktop_close_declined.png")
         raise Failure("declining the question changed the page")
 
     # Still unsaved: asked again; accepting closes.
     desktop.close_request(window)
-    question = desktop.window(program, GUARD_TITLE, timeout=20)
+    question = desktop.window(program, GUARD_TITLE, timeout=30)
     desktop.keys(question, "Return")
-    status = wait_for("the program to end", 20, lambda: program.poll() is not None and (program.returncode,))
+    status = wait_for("the program to end", 30, lambda: program.poll() is not None and (program.returncode,))
     if status != (0,):
         raise Failure(f"the program ended with status {status[0]}, expected 0")
 
@@ -149,7 +185,7 @@ def timesheet_and_close(args, desktop, border):
     wait_for("the timesheet page", 60, lambda: page_ready(desktop, window, border), interval=0.2)
     asked = time.monotonic()
     desktop.close_request(window)
-    status = wait_for("the program to end", 10, lambda: program.poll() is not None and (program.returncode,))
+    status = wait_for("the program to end", 30, lambda: program.poll() is not None and (program.returncode,))
     if status != (0,):
         raise Failure(f"the program ended with status {status[0]}, expected 0")
     print(f"close without unsaved input: {time.monotonic() - asked:.3f} s")
@@ -170,71 +206,78 @@ def location_and_export(args, desktop, border):
     program = desktop.start_program(args.program)
     window = desktop.window(program)
     wait_for("the timesheet page", 60, lambda: page_ready(desktop, window, border), interval=0.2)
-    desktop.keys(window, *["Tab"] * TABS_TO_LOCATION, "Return")
-    dialog = desktop.window(program, LOCATION_TITLE, timeout=20)
+    desktop.settle(window, "the timesheet page to settle")
+    desktop.click(window, *MARGIN)
+    desktop.keys(window, "Tab", "shift+Tab", "shift+Tab", "Return")
+    dialog = desktop.window(program, LOCATION_TITLE, timeout=30)
     if transient_for(desktop, dialog) != int(window):
         raise Failure("the database dialog is not transient for the window")
     desktop.keys(dialog, "ctrl+a")
     desktop.type(dialog, str(chosen))
     desktop.keys(dialog, "Return")
-    wait_for("settings.json to name the chosen file", 20,
+    wait_for("settings.json to name the chosen file", 30,
              lambda: json.loads(desktop.settings.read_text(encoding="utf-8"))["db_path"] == str(chosen))
     with sqlite3.connect(f"file:{chosen}?mode=ro", uri=True) as db:
         names = [name for (name,) in db.execute("SELECT name FROM employees")]
     if names != [EMPLOYEE]:
         raise Failure(f"the chosen file now holds the employees {names!r}")
-    # The page confirms the switch in a notice of its own ("Speicherort gesetzt."), titled Hourloom.
-    wait_for("the page's notice", 20, lambda: len(desktop.windows_named("Hourloom")) == 2)
-    notice = [w for w in desktop.windows_named("Hourloom") if w != window][0]
-    desktop.keys(notice, "Return")
-    wait_for("the notice to close", 10, lambda: len(desktop.windows_named("Hourloom")) == 1)
+    # The page confirms the switch in a notice of its own ("Speicherort gesetzt.").
+    dismiss_notice(desktop, window)
 
     # The reports page ("Reports", the third link) shows the chosen file's data; its export button
     # follows the primary button "Laden".
-    desktop.keys(window, "shift+Tab", "shift+Tab", "shift+Tab", "Return")
-    colour = primary_button_colour(args.dist)
-    load = wait_for("the reports page", 20,
-                    lambda: (shot := desktop.screenshot_rgb(window)) is not None and find_colour(shot, colour, 100, 70))
+    desktop.keys(window, "shift+Tab", "shift+Tab", "shift+Tab")
+    timesheet = desktop.settle(window, "the focus on the link")
+    desktop.keys(window, "Return")
+    # The timesheet's "Woche füllen" has the same colour: the page must have changed first.
+    reports = desktop.settle(window, "the reports page", unlike=timesheet)
+    load = find_colour(reports, primary_button_colour(args.dist), 100, 70)
+    if load is None:
+        desktop.save_screenshot(window, "desktop_reports.png")
+        raise Failure("the reports page shows no primary button")
     desktop.save_screenshot(window, "desktop_reports.png")
 
     def export(path_text=None):
         desktop.click(window, *load)
+        desktop.settle(window, "the report loaded")
         desktop.keys(window, "Tab", "Return")
-        dialog = desktop.window(program, EXPORT_TITLE, timeout=20)
+        dialog = desktop.window(program, EXPORT_TITLE, timeout=30)
         if path_text is not None:
             desktop.keys(dialog, "ctrl+a")
             desktop.type(dialog, path_text)
         desktop.keys(dialog, "Return")
+        # The page says where it wrote the file ("CSV exportiert: …").
+        dismiss_notice(desktop, window)
 
     # The dialog starts in Documents: its suggested name is written there.
     report = desktop.documents / "report.csv"
     export()
-    wait_for("report.csv in Documents", 20, lambda: report.exists() and report.stat().st_size > 0)
-    time.sleep(0.3)
-    if report.read_bytes() != expected:
-        raise Failure(f"report.csv holds {report.read_bytes()!r}, expected {expected!r}")
+    written(report, expected)
 
     typed = desktop.scratch / "Exporte März" / "bericht.csv"
     typed.parent.mkdir()
     export(str(typed))
-    wait_for("the typed export path", 20, lambda: typed.exists() and typed.stat().st_size > 0)
-    time.sleep(0.3)
-    if typed.read_bytes() != expected:
-        raise Failure(f"{typed.name} holds {typed.read_bytes()!r}, expected {expected!r}")
+    written(typed, expected)
     if chosen.read_bytes() != stored:
         raise Failure("the chosen database file changed, though nothing was saved")
     desktop.close_request(window)
-    wait_for("the program to end", 10, lambda: program.poll() is not None)
+    wait_for("the program to end", 30, lambda: program.poll() is not None)
 
 
 def run(args):
     border = hero_border(args.dist)
     flows = {"timesheet_and_close": timesheet_and_close, "location_and_export": location_and_export}
     for name, flow in flows.items():
+        if args.flow and name not in args.flow:
+            continue
         with Desktop(args.artefacts, f"desktop_{name}") as desktop:
             desktop.start_display()
             started = time.monotonic()
-            flow(args, desktop, border)
+            try:
+                flow(args, desktop, border)
+            except Failure:
+                desktop.save_screen(f"desktop_{name}_failed.png")
+                raise
             print(f"{name}: {time.monotonic() - started:.1f} s")
 
 
@@ -244,6 +287,7 @@ def parse_args():
     parser.add_argument("--ipc", required=True, help="the command host, to prepare and read the database")
     parser.add_argument("--dist", required=True, help="the built page (ui/dist)")
     parser.add_argument("--artefacts", required=True, help="folder for screenshots and logs")
+    parser.add_argument("--flow", action="append", help="run only this flow (repeatable)")
     return parser.parse_args()
 
 
