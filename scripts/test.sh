@@ -8,5 +8,7 @@ bash scripts/install-deps.sh --test
 bash scripts/build.sh
 
 ctest --preset release
+# The Windows core, cross-compiled, with its native tests under Wine.
+bash scripts/build-windows.sh && bash scripts/test-windows.sh
 (cd ui && npm test)
 (cd tests/e2e && npm ci --no-audit --no-fund && npm test)
