@@ -38,7 +38,12 @@ TEST_F(AppDbInfoTest, ShowsTheFallbackFlagAndAPathThatIsNotUtf8) {
     state.using_fallback = true;
     EXPECT_EQ(call("debug_db_info"), expected(R"("employees":0,"projects":0,"foods":0,"entries":0,"meals":0)", true));
 
+#ifdef _WIN32
+    // Windows paths are UTF-16: what cannot be shown there is an unpaired surrogate.
+    state.db_path = std::filesystem::path(L"/daten/a\xD800" L"b\xDC00" L"c.sqlite3");
+#else
     state.db_path = std::filesystem::path("/daten/a\xFF" "b\xC3" "c.sqlite3");
+#endif
     EXPECT_EQ(call("debug_db_info"),
               "{\"db_path\":\"/daten/a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c.sqlite3\",\"employees\":0,\"projects\":0,"
               "\"foods\":0,\"entries\":0,\"meals\":0,\"using_fallback\":true}");

@@ -3,8 +3,13 @@
 
 #include <fstream>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "ipc/json_writer.hpp"
 #include "lib/settings.hpp"
+#include "platform/os_error.hpp"
 #include "test_support.hpp"
 
 namespace hourloom::testing {
@@ -47,21 +52,34 @@ TEST(SettingsFormatTest, ReplacingTheFileKeepsNoTemporaryFileAndFollowsALink) {
     ScratchDir dir;
     const auto target = dir / "synced" / "settings.json";
     write_file(target, "{}");
+#ifdef _WIN32
+    // No link: MinGW's std::filesystem cannot make one, and Wine's CreateSymbolicLinkW makes none.
+    const auto& link = target;
+    const std::size_t expected_files = 2;  // the folder "synced" and its settings.json
+#else
     const auto link = dir / "settings.json";
     std::filesystem::create_symlink(target, link);
+    const std::size_t expected_files = 3;  // the folder "synced", its settings.json and the link
+#endif
 
     ASSERT_TRUE(write_settings_file(link, ipc::Json{{"db_path", "/x"}}));
+#ifndef _WIN32
     EXPECT_TRUE(std::filesystem::is_symlink(link));
+#endif
     EXPECT_EQ(read_file(target), "{\n  \"db_path\": \"/x\"\n}");
     std::size_t files = 0;
     for (auto it = std::filesystem::recursive_directory_iterator(dir.path());
          it != std::filesystem::recursive_directory_iterator(); ++it) {
         ++files;
     }
-    EXPECT_EQ(files, 3u);  // the folder "synced", its settings.json and the link
+    EXPECT_EQ(files, expected_files);
 
     auto failed = write_settings_file(dir / "missing" / "settings.json", ipc::Json::object());
+#ifdef _WIN32
+    EXPECT_EQ(failed.error(), platform::os_error_text(std::error_code(ERROR_PATH_NOT_FOUND, std::system_category())));
+#else
     EXPECT_EQ(failed.error(), "No such file or directory (os error 2)");
+#endif
 }
 
 class LocationSettingsTest : public CommandFixture {
@@ -156,8 +174,12 @@ TEST(LocationSettingsFolderTest, ConfirmDefaultWithoutDocumentsAndWithAnUncreata
     {
         ScratchDir dir;
         write_file(dir / "blocker", "a file where a folder should be");
+#ifdef _WIN32
+        ScopedShellFolder data(L"AppData", dir / "blocker");
+#else
         ScopedEnv home("HOME", dir.path().string());
         ScopedEnv data("XDG_DATA_HOME", (dir / "blocker").string());
+#endif
         DbState state;
         ShellHandle app;
         ipc::CommandContext context{&state, &app};
@@ -168,8 +190,12 @@ TEST(LocationSettingsFolderTest, ConfirmDefaultWithoutDocumentsAndWithAnUncreata
     }
     {
         ScratchDir dir;
+#ifdef _WIN32
+        ScopedShellFolder data(L"AppData", dir / "no-such-folder");  // resolves only while it exists
+#else
         ScopedEnv home("HOME", "");
         ScopedEnv data("XDG_DATA_HOME", "");
+#endif
         DbState state;
         ShellHandle app;
         ipc::CommandContext context{&state, &app};

@@ -62,13 +62,22 @@ protected:
 
 TEST_F(LocationSwitchTest, SwitchesAtOnceAndRecordsThePathKeepingOtherSettings) {
     write_file(settings(), R"({"x": 1})");
+#ifdef _WIN32
+    const auto target = dir / "zeit.sqlite3";  // every Windows path holds backslashes
+#else
     const auto target = dir / "C:\\Daten\\zeit.sqlite3";  // a file name holding backslashes
+#endif
     make_database(target, 2);
 
     EXPECT_EQ(call("set_db_path", set_db_path_args(target)), "null");
     EXPECT_EQ(state.db_path, target);
     EXPECT_EQ(query_int("SELECT COUNT(*) FROM employees"), 2);
+#ifdef _WIN32
+    std::string escaped;
+    for (char c : target.string()) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+#else
     const std::string escaped = (dir.path().string() + "/C:\\\\Daten\\\\zeit.sqlite3");
+#endif
     EXPECT_EQ(read_file(settings()), "{\n  \"db_path\": \"" + escaped + "\",\n  \"x\": 1\n}");
     EXPECT_EQ(call("is_first_start"), "false");
 }
@@ -156,7 +165,11 @@ TEST_F(LocationSwitchTest, SwitchingToThePathInUseReopensItAndWritesTheSettings)
 TEST_F(LocationSwitchTest, ASettingsFailureAfterTheSwitchIsAnsweredButTheSwitchHolds) {
     ScratchDir other;
     write_file(other / "blocker", "x");
+#ifdef _WIN32
+    ScopedShellFolder data(L"AppData", other / "blocker");
+#else
     ScopedEnv data("XDG_DATA_HOME", (other / "blocker").string());
+#endif
     const auto target = dir / "b.sqlite3";
 
     EXPECT_EQ(call("set_db_path", set_db_path_args(target)), "ERR:Not a directory (os error 20)");

@@ -84,7 +84,7 @@ TEST(Setup, UnreachableFolderFallsBackToMemoryAndKeepsThePath) {
     // A regular file where a folder would have to be: the folder cannot be created.
     write_file(home.home() / "blocker", "x");
     const auto target = home.home() / "blocker" / "sub" / "data.sqlite3";
-    write_file(home.app_data_dir() / "settings.json", "{\"db_path\": \"" + target.string() + "\"}");
+    write_file(home.app_data_dir() / "settings.json", "{\"db_path\": " + ipc::Json(target.string()).dump() + "}");
 
     std::vector<std::string> records;
     log::set_sink([&](log::Level, std::string_view target_name, const std::string& message) {
