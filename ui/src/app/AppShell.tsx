@@ -1,5 +1,6 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useMemo, useState } from "react";
 import { supportEmailAddress } from "../config";
+import { useOnce } from "../lib/useOnce";
 import { AppRoutes } from "./AppRoutes";
 import { OptionsMenu } from "./OptionsMenu";
 import { TopBar } from "./TopBar";
@@ -32,13 +33,9 @@ export function AppShell() {
     [],
   );
 
-  // Strict mode runs effects twice in development; the start-up must talk to the native side once.
-  const started = useRef(false);
-  useEffect(() => {
-    if (started.current) return;
-    started.current = true;
+  useOnce(() => {
     runStartup(frame).catch((error) => console.error(error));
-  }, [frame]);
+  });
 
   const chooseLocation = (form: LocationForm) => () => {
     chooseDatabaseLocation(frame, form).catch((error) => console.error(error));

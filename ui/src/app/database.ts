@@ -2,9 +2,11 @@
 // reconnecting and the information notice. Command errors go to the console only; the user sees
 // the frame's own fixed texts.
 
-import { invokeCommand, saveDialog } from "../lib/bridge";
+import { saveDialog } from "../lib/bridge";
+import * as commands from "../lib/commands";
+import type { DbInfo } from "../lib/commands";
 import { alert } from "../lib/notices";
-import type { DbInfo, FrameControls, LocationForm } from "./frameState";
+import type { FrameControls, LocationForm } from "./frameState";
 
 const DATABASE_SAVE_OPTIONS = {
   title: "Datenbank speichern/auswählen …",
@@ -28,7 +30,7 @@ export const DB_INFO_FAILED_NOTICE = "DB-Info konnte nicht geladen werden.";
 /** Asks the native side which database is in use. Never sets "checking" itself. */
 export async function checkDatabase(frame: FrameControls): Promise<DbInfo | undefined> {
   try {
-    const info = await invokeCommand<DbInfo>("debug_db_info");
+    const info = await commands.debugDbInfo();
     frame.setDbStatus(info.using_fallback ? "error" : "ok");
     return info;
   } catch (error) {
@@ -41,13 +43,13 @@ export async function checkDatabase(frame: FrameControls): Promise<DbInfo | unde
 /** Version, first-start check, database check: strictly one after the other. */
 export async function runStartup(frame: FrameControls): Promise<void> {
   try {
-    const version = await invokeCommand<string>("get_app_version");
+    const version = await commands.getAppVersion();
     if (typeof version === "string") frame.setAppVersion(version);
   } catch (error) {
     console.error("Fehler beim Abrufen der App-Version:", error);
   }
   try {
-    const firstStart = await invokeCommand<boolean>("is_first_start");
+    const firstStart = await commands.isFirstStart();
     frame.setFirstStart(firstStart === true);
   } catch (error) {
     console.error("Fehler beim Prüfen auf Erststart:", error);
@@ -60,7 +62,7 @@ async function chooseAndSetLocation(frame: FrameControls, firstStart: boolean): 
   try {
     const path = await saveDialog(DATABASE_SAVE_OPTIONS);
     if (path !== null) {
-      await invokeCommand("set_db_path", { args: { new_path: path } });
+      await commands.setDbPath(path);
       if (firstStart) frame.setFirstStart(false);
       else alert(LOCATION_SET_NOTICE);
     }
@@ -83,7 +85,7 @@ export async function chooseDatabaseLocation(frame: FrameControls, form: Locatio
 
 export async function confirmDefaultLocation(frame: FrameControls): Promise<void> {
   try {
-    await invokeCommand("confirm_default_db_path");
+    await commands.confirmDefaultDbPath();
   } catch (error) {
     console.error(error);
     alert(DEFAULT_PATH_FAILED_NOTICE);
@@ -96,7 +98,7 @@ export async function confirmDefaultLocation(frame: FrameControls): Promise<void
 export async function retryDatabase(frame: FrameControls): Promise<void> {
   frame.setDbStatus("checking");
   try {
-    const connected = await invokeCommand<boolean>("retry_db_connect");
+    const connected = await commands.retryDbConnect();
     if (connected !== true) alert(DRIVE_NOTICE);
   } catch (error) {
     console.error("retry_db_connect fehlgeschlagen:", error);
@@ -121,7 +123,7 @@ export function dbInfoText(info: DbInfo): string {
 export async function showDatabaseInfo(frame: FrameControls): Promise<void> {
   frame.setDbInfoBusy(true);
   try {
-    const info = await invokeCommand<DbInfo>("debug_db_info");
+    const info = await commands.debugDbInfo();
     alert(dbInfoText(info));
   } catch (error) {
     console.error("debug_db_info fehlgeschlagen:", error);

@@ -4,15 +4,7 @@
 export type DbStatus = "checking" | "ok" | "error";
 
 /** Reply of debug_db_info. */
-export interface DbInfo {
-  db_path: string;
-  employees: number;
-  projects: number;
-  foods: number;
-  entries: number;
-  meals: number;
-  using_fallback: boolean;
-}
+export type { DbInfo } from "../lib/commands";
 
 export const INITIAL_APP_VERSION = "0.2.0";
 

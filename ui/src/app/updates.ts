@@ -2,7 +2,7 @@
 // if the user agrees, let the native side fetch, verify and install the package.
 
 import { updateServerAddress } from "../config";
-import { invokeCommand } from "../lib/bridge";
+import { installUpdateMsi } from "../lib/commands";
 import { alert, confirm } from "../lib/notices";
 
 const VERSION_PATTERN = /^\d+\.\d+\.\d+$/;
@@ -79,9 +79,7 @@ export async function checkForUpdates(
     if (!(await confirm(updateOfferText(decision.remote, appVersion)))) return;
     // The native side verifies the package's signature before it starts the installer; on
     // success the program ends and this call never settles.
-    await invokeCommand("install_update_msi", {
-      url: `${serverAddress}/downloads/Hourloom-latest.msi`,
-    });
+    await installUpdateMsi(`${serverAddress}/downloads/Hourloom-latest.msi`);
   } catch (error) {
     console.error("Update-Prüfung fehlgeschlagen:", error);
     alert(updateFailureText(serverAddress));

@@ -1,6 +1,7 @@
 // The page's calls to the native side. Each change reports its failure as a notice and tells the
 // caller whether the page should empty its inputs and load again.
-import { invokeCommand } from "../../lib/bridge";
+import * as commands from "../../lib/commands";
+import { fetchAllLists } from "../../lib/masterLists";
 import { alert, confirm } from "../../lib/notices";
 import {
   acceptableRate,
@@ -38,13 +39,7 @@ export interface MasterLists {
 
 /** The four lists, fetched together; rejects when any of them fails. */
 export async function loadMasterLists(): Promise<MasterLists> {
-  const all = { args: { include_archived: true } };
-  const [employees, projects, foods, grades] = await Promise.all([
-    invokeCommand("get_employees_ex", all),
-    invokeCommand("get_projects_ex", all),
-    invokeCommand("get_foods"),
-    invokeCommand("get_grades"),
-  ]);
+  const { employees, projects, foods, grades } = await fetchAllLists();
   return {
     employees: toPageEmployees(employees),
     projects: toProjects(projects),
@@ -54,9 +49,9 @@ export async function loadMasterLists(): Promise<MasterLists> {
 }
 
 /** Sends a change; a rejection is shown as a notice. Resolves true when the change was accepted. */
-async function send(cmd: string, args: Record<string, unknown>, consoleLabel?: string): Promise<boolean> {
+async function send(change: () => Promise<void>, consoleLabel?: string): Promise<boolean> {
   try {
-    await invokeCommand(cmd, args);
+    await change();
     return true;
   } catch (error) {
     if (consoleLabel) console.error(consoleLabel, error);
@@ -68,29 +63,30 @@ async function send(cmd: string, args: Record<string, unknown>, consoleLabel?: s
 export type NamedKind = "employee" | "project" | "food";
 
 const ADD_COMMANDS = {
-  employee: { cmd: "add_employee", prefix: "e" },
-  project: { cmd: "add_project", prefix: "p" },
-  food: { cmd: "add_food", prefix: "f" },
+  employee: { add: commands.addEmployee, prefix: "e" },
+  project: { add: commands.addProject, prefix: "p" },
+  food: { add: commands.addFood, prefix: "f" },
 } as const;
 
 /** Adds an employee, project or meal option under its trimmed name; blank names send nothing. */
 export async function addNamed(kind: NamedKind, input: string): Promise<boolean> {
   const name = input.trim();
   if (name === "") return false;
-  const { cmd, prefix } = ADD_COMMANDS[kind];
-  return send(cmd, { id: clientId(prefix), name });
+  const { add, prefix } = ADD_COMMANDS[kind];
+  return send(() => add(clientId(prefix), name));
 }
 
 export type ArchivableKind = "employee" | "project";
 
 export function setArchived(kind: ArchivableKind, id: string, archived: boolean): Promise<boolean> {
-  return send(kind === "employee" ? "archive_employee" : "archive_project", { id, archived });
+  const archive = kind === "employee" ? commands.archiveEmployee : commands.archiveProject;
+  return send(() => archive(id, archived));
 }
 
 const DELETE_RULES = {
   // The unforced call refuses with a text naming the time entries; that refusal becomes a question.
-  employee: { cmd: "delete_employee_checked", marker: "Zeiteinträge", question: CONFIRM_DELETE_EMPLOYEE_WITH_ENTRIES },
-  project: { cmd: "delete_project_checked", marker: "Zeiteinträgen", question: CONFIRM_DELETE_PROJECT_WITH_ENTRIES },
+  employee: { remove: commands.deleteEmployeeChecked, marker: "Zeiteinträge", question: CONFIRM_DELETE_EMPLOYEE_WITH_ENTRIES },
+  project: { remove: commands.deleteProjectChecked, marker: "Zeiteinträgen", question: CONFIRM_DELETE_PROJECT_WITH_ENTRIES },
 } as const;
 
 /**
@@ -98,9 +94,9 @@ const DELETE_RULES = {
  * only a confirmation sends the one forced call that deletes the entries with it.
  */
 export async function deleteArchived(kind: ArchivableKind, id: string): Promise<boolean> {
-  const { cmd, marker, question } = DELETE_RULES[kind];
+  const { remove, marker, question } = DELETE_RULES[kind];
   try {
-    await invokeCommand(cmd, { id, force: false });
+    await remove(id, false);
     return true;
   } catch (error) {
     const text = errorText(error);
@@ -110,15 +106,11 @@ export async function deleteArchived(kind: ArchivableKind, id: string): Promise<
     }
   }
   if (!(await confirm(question))) return false;
-  return send(cmd, { id, force: true });
+  return send(() => remove(id, true));
 }
 
 export function setEmployeeGrade(employeeId: string, gradeId: string): Promise<boolean> {
-  return send(
-    "set_employee_grade",
-    { args: { employee_id: employeeId, grade_id: gradeId === "" ? null : gradeId } },
-    GRADE_SET_FAILED_CONSOLE,
-  );
+  return send(() => commands.setEmployeeGrade(employeeId, gradeId === "" ? null : gradeId), GRADE_SET_FAILED_CONSOLE);
 }
 
 /** Saves a typed overtime rate; resolves with the saved number, or null when nothing was saved. */
@@ -128,11 +120,7 @@ export async function saveOvertimeRate(employeeId: string, pending: string): Pro
     alert(NEGATIVE_OVERTIME_RATE);
     return null;
   }
-  const saved = await send(
-    "set_employee_overtime_rate",
-    { args: { employee_id: employeeId, overtime_rate_eur_h: rate } },
-    OVERTIME_SAVE_FAILED_CONSOLE,
-  );
+  const saved = await send(() => commands.setEmployeeOvertimeRate(employeeId, rate), OVERTIME_SAVE_FAILED_CONSOLE);
   return saved ? rate : null;
 }
 
@@ -144,7 +132,7 @@ export async function addGrade(nameInput: string, rateInput: string): Promise<bo
     alert(NEGATIVE_GRADE_RATE);
     return false;
   }
-  return send("add_grade", { args: { name, rate_eur_h: rate } });
+  return send(() => commands.addGrade(name, rate));
 }
 
 /** Asks for a new name and rate through two prompts; a cancel at either stops without change. */
@@ -160,16 +148,16 @@ export async function editGrade(grade: PageGrade): Promise<boolean> {
     alert(INVALID_AMOUNT);
     return false;
   }
-  return send("update_grade", { args: { id: grade.id, name, rate_eur_h: rate } });
+  return send(() => commands.updateGrade(grade.id, name, rate));
 }
 
 /** Deletes a pay grade after the user agreed; a grade still named by saved entries is refused. */
 export async function deleteGrade(id: string): Promise<boolean> {
   if (!(await confirm(CONFIRM_DELETE_GRADE))) return false;
-  return send("delete_grade", { id });
+  return send(() => commands.deleteGrade(id));
 }
 
 /** Meal options go at once, without a question. */
 export function deleteFood(id: string): Promise<boolean> {
-  return send("delete_food", { id });
+  return send(() => commands.deleteFood(id));
 }

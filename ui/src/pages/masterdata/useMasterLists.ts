@@ -1,5 +1,6 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useState } from "react";
 import { alert } from "../../lib/notices";
+import { useOnce } from "../../lib/useOnce";
 import { mergePendingRates } from "./masterData";
 import { loadMasterLists, type MasterLists } from "./masterDataCommands";
 import { LOAD_FAILED, LOAD_FAILED_CONSOLE } from "./texts";
@@ -31,13 +32,7 @@ export function useMasterLists() {
     setPendingRates((pending) => new Map(pending).set(id, text));
   }, []);
 
-  // Strict mode runs effects twice in development; showing the page starts one load.
-  const started = useRef(false);
-  useEffect(() => {
-    if (started.current) return;
-    started.current = true;
-    void load();
-  }, [load]);
+  useOnce(() => void load());
 
   return { loading, ...lists, pendingRates, setPendingRate, load };
 }

@@ -4,7 +4,7 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { PayrollPage } from "./PayrollPage";
 import { deferred, installFakeBridge } from "../../test/fakeBridge";
-import type { PayrollRow } from "./payrollData";
+import type { PayrollRow } from "../../lib/commands";
 
 const ROWS: PayrollRow[] = [
   {

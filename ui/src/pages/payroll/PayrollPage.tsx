@@ -1,36 +1,21 @@
-import { useEffect, useId, useRef, useState, type CSSProperties, type ReactNode } from "react";
-import { invokeCommand } from "../../lib/bridge";
+import { useId, useState, type ReactNode } from "react";
+import { reportPayrollOvertime, type DateRangeArgs, type PayrollRow } from "../../lib/commands";
 import { exportCsvFile } from "../../lib/csvExport";
 import { formatDecimal, formatEuro } from "../../lib/format";
 import { alert } from "../../lib/notices";
 import { list } from "../../lib/replyValues";
+import { useOnce } from "../../lib/useOnce";
 import { payrollCsv } from "./payrollCsv";
-import { employeeName, payrollTotals, rowNumbers, type PayrollRow } from "./payrollData";
+import { employeeName, payrollTotals, rowNumbers } from "./payrollData";
 import { previousMonthRange, periodText } from "./period";
 import { openPrintWindow, printDocument } from "./printDocument";
+import * as T from "./texts";
 
-const LOAD_FAILED = "Daten konnten nicht geladen werden.";
-const POPUP_BLOCKED = "Popup wurde blockiert. Bitte Popups erlauben oder direkt Strg/Cmd+P benutzen.";
-
-// The columns' minimums add up to the table's minimum width, which fits the card of the default
-// 1200 px window; narrower windows scroll the card sideways.
-const TABLE_MIN_WIDTH = 200 + 250 + 3 * 100 + 2 * 160;
-const rowGrid: CSSProperties = {
-  display: "grid",
-  gridTemplateColumns: "minmax(200px, 1.6fr) minmax(250px, 1.4fr) 100px 100px 100px 160px 160px",
-};
-const cellBase: CSSProperties = {
-  padding: "8px 10px",
-  whiteSpace: "nowrap",
-  overflow: "hidden",
-  textOverflow: "ellipsis",
-};
-
-function PayrollTableRow({ cells, style }: { cells: ReactNode[]; style: CSSProperties }) {
+function PayrollTableRow({ cells, className }: { cells: ReactNode[]; className: string }) {
   return (
-    <div role="row" style={{ ...rowGrid, ...style }}>
+    <div role="row" className={`pay-row ${className}`}>
       {cells.map((cell, index) => (
-        <div role="cell" key={index} style={{ ...cellBase, textAlign: index < 2 ? "left" : "right" }}>
+        <div role="cell" key={index} className={index < 2 ? "pay-cell pay-text" : "pay-cell"}>
           {cell}
         </div>
       ))}
@@ -49,79 +34,67 @@ export function PayrollPage() {
   const totals = payrollTotals(rows);
   const period = periodText(from, to);
 
-  async function load(range: { from: string; to: string }) {
+  async function load(range: DateRangeArgs) {
     setLoading(true);
     try {
-      setRows(list(await invokeCommand("report_payroll_overtime", { args: range })));
+      setRows(list(await reportPayrollOvertime(range)));
     } catch (error) {
       console.error(error);
-      alert(LOAD_FAILED);
+      alert(T.LOAD_FAILED);
     } finally {
       setLoading(false);
     }
   }
 
-  // Strict mode runs effects twice in development; the first load is sent once.
-  const started = useRef(false);
-  useEffect(() => {
-    if (started.current) return;
-    started.current = true;
-    void load(initialRange);
-  }, [initialRange]);
+  useOnce(() => void load(initialRange));
 
   function exportCsv() {
-    void exportCsvFile("Lohnkosten CSV exportieren …", "lohnkosten.csv", payrollCsv(rows, totals, period));
+    void exportCsvFile(T.EXPORT_CSV_TITLE, T.CSV_FILE_NAME, payrollCsv(rows, totals, period));
   }
 
-
   function print() {
-    if (!openPrintWindow(printDocument(rows, totals, period))) alert(POPUP_BLOCKED);
+    if (!openPrintWindow(printDocument(rows, totals, period))) alert(T.POPUP_BLOCKED);
   }
 
   const noRows = rows.length === 0;
   return (
     <section className="content content-wide">
-      <h1>Lohnkosten</h1>
+      <h1>{T.HEADING}</h1>
 
       <div className="card">
-        <div style={{ display: "grid", gridTemplateColumns: "1fr 1fr", gap: 12 }}>
+        <div className="filter-grid two-fields">
           <div className="field">
-            <label htmlFor={`${ids}-from`}>Von</label>
+            <label htmlFor={`${ids}-from`}>{T.FROM_LABEL}</label>
             <input id={`${ids}-from`} type="date" value={from} onChange={(event) => setFrom(event.target.value)} />
           </div>
           <div className="field">
-            <label htmlFor={`${ids}-to`}>Bis</label>
+            <label htmlFor={`${ids}-to`}>{T.TO_LABEL}</label>
             <input id={`${ids}-to`} type="date" value={to} onChange={(event) => setTo(event.target.value)} />
           </div>
         </div>
-        <div style={{ display: "flex", gap: 8, alignItems: "center" }}>
+        <div className="toolbar">
           <button type="button" className="btn-primary" disabled={loading} onClick={() => void load({ from, to })}>
-            {loading ? "Lade…" : "Neu laden"}
+            {loading ? T.LOADING : T.RELOAD}
           </button>
           <button type="button" disabled={noRows} onClick={() => void exportCsv()}>
-            CSV exportieren
+            {T.EXPORT_CSV}
           </button>
           <button type="button" disabled={noRows} onClick={print}>
-            Drucken
+            {T.PRINT}
           </button>
-          <span className="muted" style={{ marginLeft: "auto" }}>
-            {rows.length} Mitarbeiter
-          </span>
+          <span className="muted toolbar-end">{T.employeeCountText(rows.length)}</span>
         </div>
       </div>
 
-      <div className="card" style={{ padding: 0, marginTop: 16, overflowX: "auto" }}>
-        <div role="table" aria-label="Lohnkosten" style={{ minWidth: TABLE_MIN_WIDTH, margin: "0 auto" }}>
-          <PayrollTableRow
-            style={{ fontWeight: 700, borderBottom: "1px solid #eee" }}
-            cells={["Mitarbeiter", "Zeitraum", "Gesamt", "Normal", "Überst.", "Ø Überst.-Satz", "Überst.-Betrag"]}
-          />
+      <div className="card table-card pay-card">
+        <div role="table" aria-label={T.TABLE_LABEL} className="pay-table">
+          <PayrollTableRow className="pay-header" cells={T.HEADER_CELLS} />
           {rows.map((row, index) => {
             const [hours, normalHours, overtimeHours, rate, cost] = rowNumbers(row);
             return (
               <PayrollTableRow
                 key={`${row.employee_id}:${index}`}
-                style={{ borderBottom: "1px solid #f1f1f1" }}
+                className="pay-entry"
                 cells={[
                   employeeName(row),
                   period,
@@ -129,15 +102,15 @@ export function PayrollPage() {
                   formatDecimal(normalHours),
                   formatDecimal(overtimeHours),
                   `${formatDecimal(rate)} €/h`,
-                  <span style={{ fontWeight: 600 }}>{formatEuro(cost)}</span>,
+                  <span className="pay-cost">{formatEuro(cost)}</span>,
                 ]}
               />
             );
           })}
           <PayrollTableRow
-            style={{ background: "rgba(255,235,130,.35)", fontWeight: 800 }}
+            className="pay-total"
             cells={[
-              "Gesamt",
+              T.TOTAL_LABEL,
               period,
               formatDecimal(totals.hours),
               formatDecimal(totals.normalHours),

@@ -1,6 +1,7 @@
 import { csvField, csvText } from "../../lib/csv";
 import { formatDecimal } from "../../lib/format";
-import { employeeName, rowNumbers, totalNumbers, type PayrollRow, type PayrollTotals } from "./payrollData";
+import type { PayrollRow } from "../../lib/commands";
+import { employeeName, rowNumbers, totalNumbers, type PayrollTotals } from "./payrollData";
 
 const HEADER = [
   "Mitarbeiter",

@@ -1,15 +1,5 @@
+import type { PayrollRow } from "../../lib/commands";
 import { amount } from "../../lib/replyValues";
-
-/** One active employee of the payroll-overtime report. */
-export interface PayrollRow {
-  employee_id: string;
-  employee_name: string;
-  hours_total: number;
-  hours_normal_total: number;
-  overtime_hours_total: number;
-  overtime_rate_avg: number;
-  overtime_cost_total: number;
-}
 
 export interface PayrollTotals {
   hours: number;

@@ -1,7 +1,8 @@
 import { describe, expect, test } from "vitest";
 import { csvField } from "../../lib/csv";
 import { payrollCsv } from "./payrollCsv";
-import { payrollTotals, type PayrollRow } from "./payrollData";
+import type { PayrollRow } from "../../lib/commands";
+import { payrollTotals } from "./payrollData";
 import { escapeHtml, printDocument } from "./printDocument";
 
 function row(employee_name: string, hours: number, overtime: number, overtimeCost: number): PayrollRow {

@@ -1,5 +1,6 @@
 import { formatDecimal } from "../../lib/format";
-import { employeeName, rowNumbers, totalNumbers, type PayrollRow, type PayrollTotals } from "./payrollData";
+import type { PayrollRow } from "../../lib/commands";
+import { employeeName, rowNumbers, totalNumbers, type PayrollTotals } from "./payrollData";
 
 const HTML_ESCAPES: Record<string, string> = {
   "&": "&amp;",

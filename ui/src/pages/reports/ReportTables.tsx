@@ -1,35 +1,22 @@
 // The read-only parts of the reports page: group table, sums per name and the project costs.
-import type { CSSProperties, ReactNode } from "react";
+import type { ReactNode } from "react";
 import { formatDecimal, formatEuro } from "../../lib/format";
 import { amount } from "../../lib/replyValues";
-import type { GroupTotals, NamedAmount, ProjectCostRow, ReportGroup } from "./reportTypes";
-
-const nameCell: CSSProperties = {
-  flex: "1 1 320px",
-  minWidth: 240,
-  overflow: "hidden",
-  textOverflow: "ellipsis",
-  whiteSpace: "nowrap",
-};
-const hoursCell: CSSProperties = { flex: "0 0 120px", width: 120, textAlign: "right" };
-const moneyCell: CSSProperties = { flex: "0 0 170px", width: 170, textAlign: "right" };
-const rowStyle: CSSProperties = { padding: "8px 0" };
-// The cells' minimum widths and the gaps between them: the table is never narrower, so every row's
-// line and background span all cells, and it still fits the card of the default 1200 px window.
-const TABLE_MIN_WIDTH = 2 * 240 + 3 * 120 + 170 + 5 * 12;
+import type { ProjectCostRow } from "../../lib/commands";
+import type { GroupTotals, NamedAmount, ReportGroup } from "./reportTypes";
 
 type SixCells = [ReactNode, ReactNode, ReactNode, ReactNode, ReactNode, ReactNode];
 
-function GroupRow(props: { className: string; cells: SixCells; style?: CSSProperties }) {
+function GroupRow(props: { className: string; cells: SixCells }) {
   const [emp, prj, total, normal, overtime, cost] = props.cells;
   return (
-    <div className={props.className} role="row" style={{ ...rowStyle, ...props.style }}>
-      <div role="cell" style={nameCell}>{emp}</div>
-      <div role="cell" style={nameCell}>{prj}</div>
-      <div role="cell" style={hoursCell}>{total}</div>
-      <div role="cell" style={hoursCell}>{normal}</div>
-      <div role="cell" style={hoursCell}>{overtime}</div>
-      <div role="cell" style={moneyCell}>{cost}</div>
+    <div className={props.className} role="row">
+      <div role="cell" className="rep-name">{emp}</div>
+      <div role="cell" className="rep-name">{prj}</div>
+      <div role="cell" className="rep-hours">{total}</div>
+      <div role="cell" className="rep-hours">{normal}</div>
+      <div role="cell" className="rep-hours">{overtime}</div>
+      <div role="cell" className="rep-money">{cost}</div>
     </div>
   );
 }
@@ -45,9 +32,9 @@ function sums(values: GroupTotals) {
 
 export function GroupTable({ groups, totals }: { groups: readonly ReportGroup[]; totals: GroupTotals }) {
   return (
-    <div className="card" style={{ padding: 0, marginTop: 16 }}>
+    <div className="card table-card">
       <div className="report-table-wrap">
-        <div role="table" aria-label="Gruppen" style={{ boxSizing: "content-box", minWidth: TABLE_MIN_WIDTH, padding: "0 12px" }}>
+        <div role="table" aria-label="Gruppen" className="rep-table">
           <GroupRow
             className="rep-row rep-header"
             cells={["Mitarbeiter", "Projekt", "Gesamt", "Normal", "Überst.", "Kosten"]}
@@ -55,12 +42,11 @@ export function GroupTable({ groups, totals }: { groups: readonly ReportGroup[];
           {groups.map((group) => (
             <GroupRow
               key={JSON.stringify([group.emp, group.prj])}
-              className="rep-row"
-              style={{ borderBottom: "1px solid #f1f1f1" }}
+              className="rep-row rep-group"
               cells={[group.emp, group.prj, ...sums(group)]}
             />
           ))}
-          <GroupRow className="rep-row rep-total" style={{ fontWeight: 700 }} cells={["Gesamt", "", ...sums(totals)]} />
+          <GroupRow className="rep-row rep-total" cells={["Gesamt", "", ...sums(totals)]} />
         </div>
       </div>
     </div>
@@ -78,9 +64,9 @@ export function NamedAmountCard(props: NamedAmountCardProps) {
   return (
     <section className="card" aria-label={props.title}>
       <h2>{props.title}</h2>
-      <ul style={{ listStyle: "none", margin: 0, padding: 0 }}>
+      <ul className="amount-list">
         {props.items.map((item) => (
-          <li key={item.name} style={{ display: "flex", justifyContent: "space-between", gap: 12, padding: "4px 0" }}>
+          <li key={item.name}>
             <span>{item.name}</span>
             <span className="right">{props.format(item.amount)}</span>
           </li>
@@ -92,7 +78,7 @@ export function NamedAmountCard(props: NamedAmountCardProps) {
 
 export function ProjectCostCard(props: { rows: readonly ProjectCostRow[]; totals: { cost: number; hours: number } }) {
   return (
-    <section className="card" aria-label="Projektkosten" style={{ marginTop: 16 }}>
+    <section className="card rep-costs" aria-label="Projektkosten">
       <h2>Projektkosten</h2>
       {props.rows.map((row, index) => (
         <div className="pc-row" key={`${row.project_id}:${index}`}>
@@ -109,5 +95,3 @@ export function ProjectCostCard(props: { rows: readonly ProjectCostRow[]; totals
     </section>
   );
 }
-
-export const twoCards: CSSProperties = { display: "grid", gridTemplateColumns: "1fr 1fr", gap: 16, marginTop: 16 };

@@ -4,7 +4,7 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { ReportsPage } from "./ReportsPage";
 import { deferred, installFakeBridge } from "../../test/fakeBridge";
-import type { EntryRow, MealRow, ProjectCostRow } from "./reportTypes";
+import type { EntryRow, MealRow, ProjectCostRow } from "../../lib/commands";
 
 const EMPLOYEES = [
   { id: "1", name: "Zoe", grade_id: null, is_archived: false, overtime_rate_eur_h: 0 },

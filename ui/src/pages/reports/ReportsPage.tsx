@@ -1,16 +1,24 @@
-import { useEffect, useId, useMemo, useRef, useState } from "react";
-import { invokeCommand } from "../../lib/bridge";
+import { useId, useMemo, useState } from "react";
+import {
+  listEntries,
+  listMeals,
+  reportProjectCosts,
+  type EntryRow,
+  type MealRow,
+  type NamedRecord,
+  type ProjectCostRow,
+} from "../../lib/commands";
 import { exportCsvFile } from "../../lib/csvExport";
 import { formatDecimal } from "../../lib/format";
+import { fetchActiveLists } from "../../lib/masterLists";
 import { alert } from "../../lib/notices";
 import { list } from "../../lib/replyValues";
+import { useOnce } from "../../lib/useOnce";
 import { reportCsv } from "./reportCsv";
 import { buildReportView } from "./reportData";
 import { currentMonthRange } from "./reportRange";
-import { GroupTable, NamedAmountCard, ProjectCostCard, twoCards } from "./ReportTables";
-import type { EntryRow, MealRow, NamedRecord, ProjectCostRow } from "./reportTypes";
-
-const LOAD_FAILED = "Report-Daten konnten nicht geladen werden.";
+import { GroupTable, NamedAmountCard, ProjectCostCard } from "./ReportTables";
+import * as T from "./texts";
 
 function wholeNumber(value: number): string {
   return String(value);
@@ -31,19 +39,15 @@ export function ReportsPage() {
   const [to, setTo] = useState(range.to);
   const ids = useId();
 
-  // Strict mode runs effects twice in development; the master lists are asked for once.
-  const started = useRef(false);
-  useEffect(() => {
-    if (started.current) return;
-    started.current = true;
-    Promise.all([invokeCommand("get_employees"), invokeCommand("get_projects"), invokeCommand("get_foods")])
-      .then(([employeeReply, projectReply, foodReply]) => {
-        setEmployees(list(employeeReply));
-        setProjects(list(projectReply));
-        setFoods(list(foodReply));
+  useOnce(() => {
+    fetchActiveLists()
+      .then((lists) => {
+        setEmployees(lists.employees);
+        setProjects(lists.projects);
+        setFoods(lists.foods);
       })
       .catch((error) => console.error(error));
-  }, []);
+  });
 
   const view = useMemo(
     () => buildReportView({ employees, projects, foods, entries, meals, projectCosts, employeeFilter, projectFilter }),
@@ -53,38 +57,37 @@ export function ReportsPage() {
   async function reload() {
     setLoading(true);
     try {
-      const args = { args: { from, to } };
+      const range = { from, to };
       const [entryReply, mealReply, costReply] = await Promise.all([
-        invokeCommand("list_entries", args),
-        invokeCommand("list_meals", args),
-        invokeCommand("report_project_costs", args),
+        listEntries(range),
+        listMeals(range),
+        reportProjectCosts(range),
       ]);
       setEntries(list(entryReply));
       setMeals(list(mealReply));
       setProjectCosts(list(costReply));
     } catch (error) {
-      console.error("Report-Daten konnten nicht geladen werden:", error);
-      alert(LOAD_FAILED);
+      console.error(T.LOAD_FAILED_CONSOLE, error);
+      alert(T.LOAD_FAILED);
     } finally {
       setLoading(false);
     }
   }
 
   function exportCsv() {
-    void exportCsvFile("CSV exportieren …", "report.csv", reportCsv(view.groups, view.totals));
+    void exportCsvFile(T.EXPORT_CSV_TITLE, T.CSV_FILE_NAME, reportCsv(view.groups, view.totals));
   }
-
 
   return (
     <section className="content content-wide">
-      <h1>Reports</h1>
+      <h1>{T.HEADING}</h1>
 
       <div className="card">
-        <div style={{ display: "grid", gridTemplateColumns: "repeat(4, 1fr)", gap: 12 }}>
+        <div className="filter-grid">
           <div className="field">
-            <label htmlFor={`${ids}-emp`}>Mitarbeiter</label>
+            <label htmlFor={`${ids}-emp`}>{T.EMPLOYEE_LABEL}</label>
             <select id={`${ids}-emp`} value={employeeFilter} onChange={(event) => setEmployeeFilter(event.target.value)}>
-              <option value="">-- alle --</option>
+              <option value="">{T.ALL_OPTION}</option>
               {employees.map((employee) => (
                 <option key={employee.id} value={employee.id}>
                   {employee.name}
@@ -93,9 +96,9 @@ export function ReportsPage() {
             </select>
           </div>
           <div className="field">
-            <label htmlFor={`${ids}-prj`}>Projekt</label>
+            <label htmlFor={`${ids}-prj`}>{T.PROJECT_LABEL}</label>
             <select id={`${ids}-prj`} value={projectFilter} onChange={(event) => setProjectFilter(event.target.value)}>
-              <option value="">-- alle --</option>
+              <option value="">{T.ALL_OPTION}</option>
               {projects.map((project) => (
                 <option key={project.id} value={project.id}>
                   {project.name}
@@ -104,40 +107,38 @@ export function ReportsPage() {
             </select>
           </div>
           <div className="field">
-            <label htmlFor={`${ids}-from`}>Von (inkl.)</label>
+            <label htmlFor={`${ids}-from`}>{T.FROM_LABEL}</label>
             <input id={`${ids}-from`} type="date" value={from} onChange={(event) => setFrom(event.target.value)} />
           </div>
           <div className="field">
-            <label htmlFor={`${ids}-to`}>Bis (inkl.)</label>
+            <label htmlFor={`${ids}-to`}>{T.TO_LABEL}</label>
             <input id={`${ids}-to`} type="date" value={to} onChange={(event) => setTo(event.target.value)} />
           </div>
         </div>
-        <div style={{ display: "flex", gap: 8, alignItems: "center" }}>
+        <div className="toolbar">
           <button type="button" className="btn-primary" disabled={loading} onClick={() => void reload()}>
-            {loading ? "Lade…" : "Neu laden"}
+            {loading ? T.LOADING : T.RELOAD}
           </button>
           <button type="button" disabled={view.groups.length === 0} onClick={() => void exportCsv()}>
-            CSV exportieren
+            {T.EXPORT_CSV}
           </button>
-          <span className="muted" style={{ marginLeft: "auto" }}>
-            {view.groups.length} Einträge (gefiltert)
-          </span>
+          <span className="muted toolbar-end">{T.filteredCountText(view.groups.length)}</span>
         </div>
       </div>
 
       <GroupTable groups={view.groups} totals={view.totals} />
 
-      <div style={twoCards}>
-        <NamedAmountCard title="Summe Stunden pro Projekt (Gesamtstunden)" items={view.hoursPerProject} format={formatDecimal} />
-        <NamedAmountCard title="Summe pro Mitarbeiter (Gesamtstunden)" items={view.hoursPerEmployee} format={formatDecimal} />
+      <div className="two-cards">
+        <NamedAmountCard title={T.HOURS_PER_PROJECT} items={view.hoursPerProject} format={formatDecimal} />
+        <NamedAmountCard title={T.HOURS_PER_EMPLOYEE} items={view.hoursPerEmployee} format={formatDecimal} />
       </div>
 
       <ProjectCostCard rows={view.projectCosts} totals={view.projectCostTotals} />
 
-      <h2 style={{ marginTop: 16 }}>Essen</h2>
-      <div style={{ ...twoCards, marginTop: 0 }}>
-        <NamedAmountCard title="Mittagessen" items={view.mealsPerFood} format={wholeNumber} />
-        <NamedAmountCard title="Essen pro Mitarbeiter" items={view.mealsPerEmployee} format={wholeNumber} />
+      <h2 className="rep-meals-heading">{T.MEALS_HEADING}</h2>
+      <div className="two-cards rep-meals">
+        <NamedAmountCard title={T.MEALS_PER_FOOD} items={view.mealsPerFood} format={wholeNumber} />
+        <NamedAmountCard title={T.MEALS_PER_EMPLOYEE} items={view.mealsPerEmployee} format={wholeNumber} />
       </div>
     </section>
   );

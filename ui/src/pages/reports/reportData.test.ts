@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { buildReportView, type ReportInput } from "./reportData";
-import type { EntryRow, MealRow } from "./reportTypes";
+import type { EntryRow, MealRow } from "../../lib/commands";
 
 function entry(employee_id: string, project_id: string, work_date: string, hours: number, overtime = 0, cost_eur = 0): EntryRow {
   return { employee_id, project_id, work_date, hours, overtime, hours_decimal: hours, cost_eur };

@@ -1,14 +1,7 @@
 // Everything the reports page shows, computed from the stored lists and the two filters.
 import { amount } from "../../lib/replyValues";
-import type {
-  EntryRow,
-  GroupTotals,
-  MealRow,
-  NamedAmount,
-  NamedRecord,
-  ProjectCostRow,
-  ReportGroup,
-} from "./reportTypes";
+import type { EntryRow, MealRow, NamedRecord, ProjectCostRow } from "../../lib/commands";
+import type { GroupTotals, NamedAmount, ReportGroup } from "./reportTypes";
 
 export interface ReportInput {
   employees: readonly NamedRecord[];

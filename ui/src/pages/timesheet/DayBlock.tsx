@@ -1,7 +1,8 @@
 import { memo } from "react";
 import { dayLabel } from "./dates";
 import { isUnreadableDecimal } from "./parseDecimal";
-import type { DayKey, NamedRecord, PageDay, PageRow } from "./timesheetModel";
+import type { NamedRecord } from "../../lib/commands";
+import type { DayKey, PageDay, PageRow } from "./timesheetModel";
 import { DAY_SUM_LABEL, HEADER_CELLS, NO_PROJECT_OPTION, NUMBER_PLACEHOLDER } from "./texts";
 
 // The number fields are named after their column headings, which the narrow layout hides.

@@ -2,7 +2,7 @@ import { StrictMode } from "react";
 import { act, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { deferred } from "../../test/fakeBridge";
-import { dayLabel, isoDate } from "./dates";
+import { dayLabel, utcIsoDate } from "./dates";
 import { TimesheetPage } from "./TimesheetPage";
 import {
   WEEK_02_DATES,
@@ -357,7 +357,7 @@ describe("entering and saving", () => {
     type(row("Mi", 1).hours, "4");
     type(row("Mi", 1).hours, "4,5");
     type(mealSelect("Mi"), "5");
-    const redrawn = vi.mocked(dayLabel).mock.calls.map(([date]) => isoDate(date));
+    const redrawn = vi.mocked(dayLabel).mock.calls.map(([date]) => utcIsoDate(date));
     expect(redrawn).toEqual(["2025-01-08", "2025-01-08", "2025-01-08"]);
     expect(screen.getByText("4.50 h")).toBeInTheDocument();
   });

@@ -1,9 +1,11 @@
 import { useCallback, useEffect, useId, useMemo, useRef, useState } from "react";
 import { messageDialog } from "../../lib/bridge";
+import type { NamedRecord } from "../../lib/commands";
+import { useOnce } from "../../lib/useOnce";
 import { DayBlock } from "./DayBlock";
 import { Spinner } from "./Spinner";
 import { WeekField } from "./WeekField";
-import { currentIsoWeek, dayLabel, isoDate, weekDates } from "./dates";
+import { currentIsoWeek, dayLabel, utcIsoDate, weekDates } from "./dates";
 import { confirmLeave, useLeaveGuard } from "./leaveGuard";
 import { fetchMasterLists, fetchWeek, loadErrorText, saveErrorText, sendWeek } from "./timesheetCommands";
 import {
@@ -19,7 +21,6 @@ import {
   withFoodChange,
   withRowChange,
   type DayKey,
-  type NamedRecord,
   type PageRow,
   type WeekRows,
 } from "./timesheetModel";
@@ -53,7 +54,6 @@ export function TimesheetPage() {
   const loadSeq = useRef(0);
   const saveRun = useRef(0);
   const resetTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
-  const listsRequested = useRef(false);
 
   useLeaveGuard(dirty);
 
@@ -71,21 +71,18 @@ export function TimesheetPage() {
     [projects],
   );
 
-  useEffect(() => {
-    // Strict mode runs effects twice; the lists are asked for once.
-    if (listsRequested.current) return;
-    listsRequested.current = true;
-    fetchMasterLists().then((lists) => {
+  useOnce(() => {
+    void fetchMasterLists().then((lists) => {
       setEmployees(lists.employees);
       setProjects(lists.projects);
       setFoods(lists.foods);
     });
-  }, []);
+  });
 
   useEffect(() => {
     if (!employee) return;
     const seq = ++loadSeq.current;
-    const isoDates = dates.map(isoDate);
+    const isoDates = dates.map(utcIsoDate);
     setLoading(true);
     fetchWeek(employee, isoDates)
       .then((reply) => {
@@ -168,7 +165,7 @@ export function TimesheetPage() {
     // Text that is not a number would be sent as 0 and the row dropped without a word.
     const unreadable = firstUnreadableNumber(weekRows);
     if (unreadable) {
-      const date = isoDate(dates[dayKeys.indexOf(unreadable.day)]);
+      const date = utcIsoDate(dates[dayKeys.indexOf(unreadable.day)]);
       const text = T.invalidNumberText(date, unreadable.rowNumber, unreadable.text);
       messageDialog(text, { title: T.INVALID_NUMBER_TITLE, kind: "warning" }).catch(logFailure);
       return;

@@ -1,5 +1,5 @@
 import { afterAll, afterEach, beforeAll, describe, expect, test, vi } from "vitest";
-import { currentIsoWeek, dayLabel, isRealIsoWeek, isoDate, weekDates, weekStart, weeksInIsoYear } from "./dates";
+import { currentIsoWeek, dayLabel, isRealIsoWeek, utcIsoDate, weekDates, weekStart, weeksInIsoYear } from "./dates";
 
 // Local time ahead of UTC, so that a mix-up of local and UTC dates shows.
 const savedTimeZone = process.env.TZ;
@@ -30,7 +30,7 @@ describe("weekStart", () => {
     ["2025-W00", "2024-12-23"],
   ])("%s starts on %s", (week, monday) => {
     const start = weekStart(week);
-    expect(isoDate(start)).toBe(monday);
+    expect(utcIsoDate(start)).toBe(monday);
     expect(start.getTime() % 86_400_000).toBe(0);
   });
 
@@ -38,7 +38,7 @@ describe("weekStart", () => {
     "malformed %j gives week 1 of the current UTC year",
     (text) => {
       setClock("2025-06-15T12:00:00Z");
-      expect(isoDate(weekStart(text))).toBe("2024-12-30");
+      expect(utcIsoDate(weekStart(text))).toBe("2024-12-30");
     },
   );
 
@@ -50,7 +50,7 @@ describe("weekStart", () => {
 });
 
 test("weekDates are Monday to Saturday, across the turn of the year", () => {
-  expect(weekDates("2025-W01").map(isoDate)).toEqual([
+  expect(weekDates("2025-W01").map(utcIsoDate)).toEqual([
     "2024-12-30",
     "2024-12-31",
     "2025-01-01",
@@ -108,13 +108,13 @@ describe("isRealIsoWeek", () => {
   });
 });
 
-describe("dayLabel and isoDate use the UTC day", () => {
+describe("dayLabel and utcIsoDate use the UTC day", () => {
   test.each([
     [Date.UTC(2025, 0, 6), "06.01.", "2025-01-06"],
     // 23:30 UTC on New Year's Eve is already 1 January in Berlin.
     [Date.UTC(2024, 11, 31, 23, 30), "31.12.", "2024-12-31"],
   ])("%d", (time, label, iso) => {
     expect(dayLabel(new Date(time))).toBe(label);
-    expect(isoDate(new Date(time))).toBe(iso);
+    expect(utcIsoDate(new Date(time))).toBe(iso);
   });
 });

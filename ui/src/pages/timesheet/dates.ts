@@ -71,7 +71,7 @@ export function weekDates(weekText: string): Date[] {
 }
 
 /** YYYY-MM-DD. */
-export function isoDate(date: Date): string {
+export function utcIsoDate(date: Date): string {
   const year = String(date.getUTCFullYear()).padStart(4, "0");
   return `${year}-${twoDigits(date.getUTCMonth() + 1)}-${twoDigits(date.getUTCDate())}`;
 }

@@ -1,28 +1,13 @@
 // The page's calls to the native side and how their failures become the texts the user sees.
 
-import { invokeCommand } from "../../lib/bridge";
-import type { DayInput, NamedRecord, SaveTimesheetPayload } from "./timesheetModel";
+import { getTimesheet, saveTimesheet, type DayInput, type SaveTimesheetPayload } from "../../lib/commands";
+import { fetchActiveLists, type ActiveLists } from "../../lib/masterLists";
 import { LISTS_FAILED_LOG, SAVE_FAILED } from "./texts";
 
-export interface MasterLists {
-  employees: NamedRecord[];
-  projects: NamedRecord[];
-  foods: NamedRecord[];
-}
-
-function listOrEmpty(reply: unknown): NamedRecord[] {
-  return Array.isArray(reply) ? (reply as NamedRecord[]) : [];
-}
-
 /** The three lists, asked for together; any failure leaves all three empty. */
-export async function fetchMasterLists(): Promise<MasterLists> {
+export async function fetchMasterLists(): Promise<ActiveLists> {
   try {
-    const [employees, projects, foods] = await Promise.all([
-      invokeCommand("get_employees"),
-      invokeCommand("get_projects"),
-      invokeCommand("get_foods"),
-    ]);
-    return { employees: listOrEmpty(employees), projects: listOrEmpty(projects), foods: listOrEmpty(foods) };
+    return await fetchActiveLists();
   } catch (error) {
     console.error(LISTS_FAILED_LOG, error);
     return { employees: [], projects: [], foods: [] };
@@ -30,11 +15,11 @@ export async function fetchMasterLists(): Promise<MasterLists> {
 }
 
 export function fetchWeek(employeeId: string, dates: string[]): Promise<DayInput[]> {
-  return invokeCommand<DayInput[]>("get_timesheet", { args: { employee_id: employeeId, dates } });
+  return getTimesheet(employeeId, dates);
 }
 
 export async function sendWeek(payload: SaveTimesheetPayload): Promise<void> {
-  await invokeCommand("save_timesheet", { payload });
+  await saveTimesheet(payload);
 }
 
 function messageOf(error: unknown): string | undefined {

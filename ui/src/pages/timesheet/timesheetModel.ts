@@ -1,7 +1,8 @@
 // The week on screen and the pure steps that change it, read it from a reply and turn it into the
 // record that is saved.
 
-import { isoDate } from "./dates";
+import type { DayInput, SaveTimesheetPayload } from "../../lib/commands";
+import { utcIsoDate } from "./dates";
 import { isUnreadableDecimal, parseDecimal } from "./parseDecimal";
 
 export const dayKeys = ["Mo", "Di", "Mi", "Do", "Fr", "Sa"] as const;
@@ -23,29 +24,6 @@ export interface PageDay {
 
 export type WeekRows = Record<DayKey, PageDay>;
 
-export interface NamedRecord {
-  id: string;
-  name: string;
-}
-
-/** A day as get_timesheet answers it and save_timesheet takes it. */
-export interface DayInput {
-  date: string;
-  food_id: string | null;
-  rows: RowInput[];
-}
-
-export interface RowInput {
-  project_id: string | null;
-  hours: number;
-  overtime: number;
-}
-
-export interface SaveTimesheetPayload {
-  employee_id: string;
-  week: string;
-  days: DayInput[];
-}
 
 export function emptyRow(): PageRow {
   return { projectId: "", hours: "", overtime: "" };
@@ -159,7 +137,7 @@ export function buildPayload(employeeId: string, week: string, dates: Date[], ro
     employee_id: employeeId,
     week,
     days: dayKeys.map((key, i) => ({
-      date: isoDate(dates[i]),
+      date: utcIsoDate(dates[i]),
       food_id: rows[key].foodId || null,
       rows: rows[key].rows.map((row) => ({
         project_id: row.projectId || null,
