@@ -24,12 +24,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/dispatcher.hpp"
 #include "bare_sql.hpp"
 #include "bench_data.hpp"
-#include "startup.hpp"
+#include "db/db_state.hpp"
 #include "db/schema.hpp"
-#include "ipc/dispatcher.hpp"
-#include "lib/db_state.hpp"
+#include "startup.hpp"
 #include "timesheet/timesheet_sql.hpp"
 
 namespace hourloom::bench {

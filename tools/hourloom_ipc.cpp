@@ -7,12 +7,12 @@
 #include <string>
 #include <utility>
 
+#include "app/dispatcher.hpp"
+#include "app/setup.hpp"
+#include "app/shell_handle.hpp"
 #include "assets/asset_lookup.hpp"
 #include "bridge/base64.hpp"
-#include "ipc/dispatcher.hpp"
 #include "ipc/json_writer.hpp"
-#include "lib/setup.hpp"
-#include "lib/shell_handle.hpp"
 
 namespace {
 

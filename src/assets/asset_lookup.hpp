@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "assets/embedded_assets.hpp"
-#include "lib/result.hpp"
+#include "base/result.hpp"
 
 namespace hourloom::assets {
 

@@ -1,7 +1,7 @@
 #include "bridge/bridge_request.hpp"
 
+#include "app/dispatcher.hpp"
 #include "bridge/base64.hpp"
-#include "ipc/dispatcher.hpp"
 #include "ipc/json_writer.hpp"
 
 namespace hourloom::bridge {

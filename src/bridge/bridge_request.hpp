@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.hpp"
 #include "bridge/grant.hpp"
 #include "ipc/request.hpp"
-#include "lib/result.hpp"
 
 namespace hourloom::bridge {
 

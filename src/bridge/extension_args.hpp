@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/result.hpp"
 #include "bridge/bridge_request.hpp"
 #include "ipc/request.hpp"
-#include "lib/result.hpp"
 
 namespace hourloom::bridge {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "lib/result.hpp"
+#include "base/result.hpp"
 
 namespace hourloom::bridge {
 

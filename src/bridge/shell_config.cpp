@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/identity.hpp"
+#include "base/identity.hpp"
 
 namespace hourloom::bridge {
 namespace {

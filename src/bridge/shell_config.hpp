@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.hpp"
 #include "bridge/grant.hpp"
-#include "lib/result.hpp"
 
 namespace hourloom::bridge {
 

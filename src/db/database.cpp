@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "lib/text.hpp"
+#include "base/text.hpp"
 
 namespace hourloom::db {
 namespace {

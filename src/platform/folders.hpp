@@ -2,7 +2,7 @@
 // Per-user folders of the platform.
 #include <filesystem>
 
-#include "lib/result.hpp"
+#include "base/result.hpp"
 
 namespace hourloom::platform {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "lib/text.hpp"
+#include "base/text.hpp"
 
 namespace hourloom::platform {
 namespace {

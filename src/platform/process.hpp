@@ -2,7 +2,7 @@
 // Handing a verified update package to the system installer, and ending the program.
 #include <filesystem>
 
-#include "lib/result.hpp"
+#include "base/result.hpp"
 
 namespace hourloom::platform {
 

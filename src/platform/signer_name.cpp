@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "lib/text.hpp"
+#include "base/text.hpp"
 
 namespace hourloom::platform {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "lib/result.hpp"
+#include "base/result.hpp"
 
 namespace hourloom::platform {
 

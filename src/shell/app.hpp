@@ -10,11 +10,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "app/shell_handle.hpp"
+#include "base/result.hpp"
 #include "bridge/bridge_request.hpp"
 #include "bridge/write_scope.hpp"
-#include "lib/db_state.hpp"
-#include "lib/result.hpp"
-#include "lib/shell_handle.hpp"
+#include "db/db_state.hpp"
 #include "shell/app_context.hpp"
 #include "shell/gobject_ptr.hpp"
 #include "shell/pending_reply.hpp"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "assets/embedded_assets.hpp"
+#include "base/result.hpp"
 #include "bridge/shell_config.hpp"
-#include "lib/result.hpp"
 
 namespace hourloom::shell {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "lib/result.hpp"
+#include "base/result.hpp"
 
 namespace hourloom::shell {
 

@@ -3,7 +3,7 @@
 // and run by their extension.
 #include <string>
 
-#include "ipc/dispatcher.hpp"
+#include "app/dispatcher.hpp"
 #include "shell/app.hpp"
 #include "shell/page_scripts.hpp"
 #include "shell/parts.hpp"

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "ipc/dispatcher.hpp"
-#include "lib/setup.hpp"
+#include "app/dispatcher.hpp"
+#include "app/setup.hpp"
 #include "shell/app.hpp"
 #include "shell/config_thread.hpp"
 #include "shell/extensions.hpp"

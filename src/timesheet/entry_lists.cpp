@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "lib/text.hpp"
+#include "base/text.hpp"
 #include "timesheet/timesheet_sql.hpp"
 
 namespace hourloom::timesheet {

@@ -2,8 +2,8 @@
 // The stored rows and meals of a date range, unaggregated, for the reports page.
 #include <string>
 
+#include "base/result.hpp"
 #include "db/database.hpp"
-#include "lib/result.hpp"
 #include "timesheet/report_records.hpp"
 
 namespace hourloom::timesheet {

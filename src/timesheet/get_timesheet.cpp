@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "lib/text.hpp"
+#include "base/text.hpp"
 #include "timesheet/timesheet_sql.hpp"
 
 namespace hourloom::timesheet {

@@ -2,8 +2,8 @@
 // Loading what was stored for one employee on a set of days.
 #include <vector>
 
+#include "base/result.hpp"
 #include "db/database.hpp"
-#include "lib/result.hpp"
 #include "timesheet/timesheet_records.hpp"
 
 namespace hourloom::timesheet {

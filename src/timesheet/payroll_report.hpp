@@ -2,8 +2,8 @@
 // Hours, overtime and the frozen overtime amounts per active employee over a pay period.
 #include <vector>
 
+#include "base/result.hpp"
 #include "db/database.hpp"
-#include "lib/result.hpp"
 #include "timesheet/report_records.hpp"
 
 namespace hourloom::timesheet {

@@ -1,6 +1,6 @@
 #include "timesheet/project_costs.hpp"
 
-#include "lib/text.hpp"
+#include "base/text.hpp"
 #include "timesheet/timesheet_sql.hpp"
 
 namespace hourloom::timesheet {

@@ -2,8 +2,8 @@
 // Hours and frozen labour costs per project over a date range.
 #include <vector>
 
+#include "base/result.hpp"
 #include "db/database.hpp"
-#include "lib/result.hpp"
 #include "timesheet/report_records.hpp"
 
 namespace hourloom::timesheet {

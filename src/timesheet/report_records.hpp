@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/result.hpp"
 #include "ipc/json_writer.hpp"
 #include "ipc/record_reader.hpp"
 #include "ipc/request.hpp"
-#include "lib/result.hpp"
 
 namespace hourloom::timesheet {
 

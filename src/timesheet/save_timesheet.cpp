@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "base/text.hpp"
 #include "db/schema.hpp"
-#include "lib/text.hpp"
 #include "timesheet/timesheet_sql.hpp"
 
 namespace hourloom::timesheet {

@@ -1,7 +1,7 @@
 #pragma once
 // Saving one employee's days: meals, rows and frozen rates, all days in one transaction.
+#include "base/result.hpp"
 #include "db/database.hpp"
-#include "lib/result.hpp"
 #include "timesheet/timesheet_records.hpp"
 
 namespace hourloom::timesheet {

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "lib/db_state.hpp"
+#include "db/db_state.hpp"
 #include "timesheet/entry_lists.hpp"
 #include "timesheet/get_timesheet.hpp"
 #include "timesheet/payroll_report.hpp"

@@ -2,7 +2,7 @@
 // The timesheet and report commands.
 #include <span>
 
-#include "ipc/dispatcher.hpp"
+#include "ipc/command_entry.hpp"
 
 namespace hourloom::timesheet {
 

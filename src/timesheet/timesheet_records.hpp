@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.hpp"
 #include "ipc/json_writer.hpp"
 #include "ipc/record_reader.hpp"
 #include "ipc/request.hpp"
-#include "lib/result.hpp"
 
 namespace hourloom::timesheet {
 

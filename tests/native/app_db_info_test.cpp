@@ -1,7 +1,7 @@
 // debug_db_info and get_app_version.
 #include <gtest/gtest.h>
 
-#include "api/app_db_info.hpp"
+#include "app/app_db_info.hpp"
 #include "ipc/json_writer.hpp"
 #include "test_support.hpp"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/settings.hpp"
+#include "app/settings.hpp"
 #include "platform/path_text.hpp"
 #include "platform/signer_name.hpp"
 #ifndef _WIN32

@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "api/app_update.hpp"
+#include "app/app_update.hpp"
+#include "app/settings.hpp"
 #include "ipc/json_writer.hpp"
-#include "lib/settings.hpp"
 #include "signing_fixture.hpp"
 #include "test_support.hpp"
 

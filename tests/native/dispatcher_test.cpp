@@ -3,8 +3,8 @@
 #include <set>
 #include <sstream>
 
+#include "app/dispatcher.hpp"
 #include "ipc/arguments.hpp"
-#include "ipc/dispatcher.hpp"
 #include "test_support.hpp"
 
 namespace hourloom::ipc {

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <vector>
 
+#include "app/settings.hpp"
 #include "ipc/json_writer.hpp"
-#include "lib/settings.hpp"
 #include "test_support.hpp"
 
 namespace hourloom::testing {

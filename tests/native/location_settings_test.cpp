@@ -7,8 +7,8 @@
 #include <windows.h>
 #endif
 
+#include "app/settings.hpp"
 #include "ipc/json_writer.hpp"
-#include "lib/settings.hpp"
 #include "platform/os_error.hpp"
 #include "test_support.hpp"
 

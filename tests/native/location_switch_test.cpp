@@ -4,10 +4,10 @@
 #include <fstream>
 #include <vector>
 
+#include "app/settings.hpp"
+#include "base/log.hpp"
 #include "db/schema.hpp"
-#include "lib/log.hpp"
 #include "ipc/json_writer.hpp"
-#include "lib/settings.hpp"
 #include "test_support.hpp"
 
 namespace hourloom::testing {

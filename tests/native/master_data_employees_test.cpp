@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "api/count_where.hpp"
 #include "db/schema.hpp"
+#include "masterdata/count_where.hpp"
 #include "test_support.hpp"
 
 namespace hourloom::api {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/log.hpp"
+#include "base/log.hpp"
 #include "test_support.hpp"
 
 namespace hourloom::api {

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <functional>
 
+#include "app/setup.hpp"
+#include "base/log.hpp"
 #include "db/schema.hpp"
 #include "ipc/json_writer.hpp"
-#include "lib/log.hpp"
-#include "lib/setup.hpp"
 #include "test_support.hpp"
 
 namespace hourloom {

@@ -8,10 +8,10 @@
 #include <regex>
 #include <set>
 
+#include "app/settings.hpp"
 #include "assets/asset_lookup.hpp"
 #include "bridge/base64.hpp"
 #include "ipc/record_reader.hpp"
-#include "lib/settings.hpp"
 #include "test_support.hpp"
 
 namespace hourloom::assets {

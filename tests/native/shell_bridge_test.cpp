@@ -4,10 +4,10 @@
 
 #include <numeric>
 
+#include "app/dispatcher.hpp"
 #include "bridge/base64.hpp"
 #include "bridge/bridge_request.hpp"
 #include "bridge/extension_args.hpp"
-#include "ipc/dispatcher.hpp"
 #include "test_support.hpp"
 
 namespace hourloom::bridge {

@@ -4,12 +4,12 @@
 
 #include <fstream>
 
+#include "app/settings.hpp"
 #include "bridge/bridge_request.hpp"
 #include "bridge/file_write.hpp"
 #include "bridge/shell_config.hpp"
 #include "bridge/url_scope.hpp"
 #include "bridge/write_scope.hpp"
-#include "lib/settings.hpp"
 #include "test_support.hpp"
 
 namespace hourloom::bridge {
@@ -202,7 +202,11 @@ TEST(ShellFileWrite, WritesTheWholeFileOrGivesTheOsError) {
     EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
     auto folder = write_whole_file(dir.path().string(), bytes);
     ASSERT_FALSE(folder.ok());
+#ifdef _WIN32
+    EXPECT_EQ(folder.error(), "Permission denied (os error 13)");  // the C runtime's answer for a folder
+#else
     EXPECT_EQ(folder.error(), "Is a directory (os error 21)");
+#endif
 }
 
 }  // namespace

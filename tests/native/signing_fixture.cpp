@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "lib/settings.hpp"
+#include "app/settings.hpp"
 
 namespace hourloom::testing {
 

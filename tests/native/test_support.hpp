@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/dispatcher.hpp"
+#include "app/shell_handle.hpp"
 #include "db/database.hpp"
-#include "ipc/dispatcher.hpp"
-#include "lib/db_state.hpp"
-#include "lib/shell_handle.hpp"
+#include "db/db_state.hpp"
 
 namespace hourloom::testing {
 

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/settings.hpp"
 #include "platform/linux/primary_signer.hpp"
 #include "platform/linux/spawn.hpp"
+#include "platform/regular_file.hpp"
 #include "platform/signature_check.hpp"
 #include "platform/temp_file.hpp"
 
@@ -56,7 +56,7 @@ SignatureCheck check_package_signature(const std::filesystem::path& package) {
     if (!extracted) return unchecked(extracted.error());
     if (*extracted != 0) return {SignatureStatus::no_signature, {}, {}};
 
-    auto bytes = read_whole_file(signature);
+    auto bytes = read_regular_file(signature);
     if (!bytes) return invalid();
     auto signer = sole_signer_common_name(bytes_of(*bytes));
     if (!signer) return invalid();
@@ -70,7 +70,7 @@ SignatureCheck check_package_signature(const std::filesystem::path& package) {
     // Newer osslsigncode versions also fetch the certificates' revocation lists and fail when
     // one cannot be had. Verifying again without them tells that case from a broken signature;
     // a list that was read and names the certificate stays a refusal of the signature itself.
-    auto report = read_whole_file(log);
+    auto report = read_regular_file(log);
     if (report && report->find("certificate revoked") != std::string::npos) return invalid();
     std::vector<std::string> without_lists = verify;
     without_lists.insert(without_lists.end() - 2, "-ignore-crl");

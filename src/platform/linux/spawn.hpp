@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/result.hpp"
+#include "base/result.hpp"
 
 namespace hourloom::platform::linux_spawn {
 

@@ -1,0 +1,61 @@
+# Fails when a quoted include of src/ or tools/ crosses from one folder into another along an edge
+# that cmake/layers.cmake does not allow, when a folder of src/ is no layer there, or when the
+# list itself names a folder that is not below the one naming it.
+#
+#   cmake -DROOT=<source tree> -P cmake/check_layers.cmake
+
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
+if(NOT ROOT)
+  set(ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+endif()
+
+set(problems)
+
+set(below)
+foreach(layer IN LISTS HOURLOOM_LAYERS)
+  foreach(dep IN LISTS HOURLOOM_LAYER_${layer})
+    if(NOT dep IN_LIST below)
+      list(APPEND problems "layers.cmake: ${layer} may include ${dep}, which is not listed below it")
+    endif()
+  endforeach()
+  list(APPEND below ${layer})
+endforeach()
+
+file(GLOB folders LIST_DIRECTORIES true RELATIVE ${ROOT}/src ${ROOT}/src/*)
+foreach(folder IN LISTS folders)
+  if(IS_DIRECTORY ${ROOT}/src/${folder} AND NOT folder IN_LIST HOURLOOM_LAYERS)
+    list(APPEND problems "src/${folder} is no layer in cmake/layers.cmake")
+  endif()
+endforeach()
+
+file(GLOB_RECURSE sources RELATIVE ${ROOT}
+  ${ROOT}/src/*.cpp ${ROOT}/src/*.hpp ${ROOT}/src/*.h ${ROOT}/src/*.in
+  ${ROOT}/tools/*.cpp ${ROOT}/tools/*.hpp)
+list(SORT sources)
+foreach(source IN LISTS sources)
+  if(source MATCHES "^src/([^/]+)/")
+    set(from ${CMAKE_MATCH_1})
+  else()
+    set(from tools)
+  endif()
+  file(STRINGS ${ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"/]+)/.*" "\\1" to "${line}")
+    # Only folders of src/ are layers; a generated or third-party path is no edge.
+    if(to STREQUAL from OR NOT to IN_LIST HOURLOOM_LAYERS)
+      continue()
+    endif()
+    if(NOT to IN_LIST HOURLOOM_LAYER_${from})
+      string(STRIP "${line}" line)
+      list(APPEND problems "${source}: ${from} -> ${to} is not allowed (${line})")
+    endif()
+  endforeach()
+endforeach()
+
+if(problems)
+  list(JOIN problems "\n  " text)
+  message(FATAL_ERROR "Include edges outside cmake/layers.cmake:\n  ${text}")
+endif()
+list(LENGTH sources count)
+message(STATUS "Layers: ${count} files, every include edge allowed")

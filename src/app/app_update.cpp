@@ -1,0 +1,74 @@
+#include "app/app_update.hpp"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/os_error.hpp"
+#include "platform/process.hpp"
+#include "platform/signature_check.hpp"
+#include "platform/temp_file.hpp"
+#include "platform/update_fetch.hpp"
+
+namespace hourloom::api {
+namespace {
+
+void remove_file(const std::filesystem::path& file) {
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+}
+
+Error download_error(const std::string& detail) {
+    return make_error(std::string(update_text::download_failed) + detail);
+}
+
+// Fetches the package into a new temporary file; the file is gone again when this fails.
+Result<std::filesystem::path> download_package(const std::string& url) {
+    if (auto allowed = platform::check_update_url(url); !allowed) return download_error(allowed.error());
+    auto file = platform::create_temp_file("hourloom-update-", ".msi");
+    if (!file) return download_error(file.error());
+    Status fetched = platform::fetch_url(url, file->stream);
+    if (std::fclose(file->stream) != 0 && fetched) fetched = make_error(platform::last_os_error_text());
+    if (!fetched) {
+        remove_file(file->path);
+        return download_error(fetched.error());
+    }
+    return file->path;
+}
+
+Status check_publisher(const std::filesystem::path& package) {
+    platform::SignatureCheck check = platform::check_package_signature(package);
+    switch (check.status) {
+        case platform::SignatureStatus::verified:
+            if (check.signer == update_publisher) return {};
+            return make_error(std::string(update_text::wrong_publisher_start) +
+                              std::string(update_publisher) + std::string(update_text::wrong_publisher_end));
+        case platform::SignatureStatus::no_signature:
+            return make_error(std::string(update_text::not_signed));
+        case platform::SignatureStatus::invalid:
+            return make_error(std::string(update_text::signature_invalid));
+        case platform::SignatureStatus::revocation_unknown:
+            return make_error(std::string(update_text::revocation_unknown));
+        case platform::SignatureStatus::unchecked:
+            break;
+    }
+    return make_error(std::string(update_text::signature_unchecked) + check.detail);
+}
+
+}  // namespace
+
+Status install_update_msi(const std::string& url) {
+    auto package = download_package(url);
+    if (!package) return std::move(package).take_error();
+    if (auto trusted = check_publisher(*package); !trusted) {
+        remove_file(*package);
+        return trusted;
+    }
+    if (auto started = platform::start_installer(*package); !started) {
+        // The verified file is of no further use when no installer reads it.
+        remove_file(*package);
+        return started;
+    }
+    platform::end_process_now(0);
+}
+
+}  // namespace hourloom::api

@@ -1,0 +1,50 @@
+#include "app/dispatcher.hpp"
+
+#include <vector>
+
+#include "app/app_commands.hpp"
+#include "app/location_commands.hpp"
+#include "ipc/arguments.hpp"
+#include "ipc/json_writer.hpp"
+#include "masterdata/master_data_commands.hpp"
+#include "timesheet/timesheet_commands.hpp"
+
+namespace hourloom::ipc {
+namespace {
+
+Reply handle_greet(CommandContext&, const Request& request) {
+    auto name = extract_borrowed_text_argument(request, "name");
+    if (!name) return Reply::failure(name.error());
+    return Reply::json(json_string("Hallo, " + std::string(*name) + "!"));
+}
+
+constexpr CommandEntry greet_entry{"greet", handle_greet};
+
+std::vector<CommandEntry> build_table() {
+    std::vector<CommandEntry> table{greet_entry};
+    for (auto part : {api::master_data_commands(), api::application_commands(),
+                      timesheet::timesheet_commands(), timesheet::location_commands()}) {
+        table.insert(table.end(), part.begin(), part.end());
+    }
+    return table;
+}
+
+}  // namespace
+
+std::span<const CommandEntry> command_table() {
+    static const std::vector<CommandEntry> table = build_table();
+    return table;
+}
+
+std::optional<Reply> dispatch_command(CommandContext& context, const Request& request) {
+    for (const CommandEntry& entry : command_table()) {
+        if (entry.name == request.command) return entry.handler(context, request);
+    }
+    return std::nullopt;
+}
+
+std::string command_not_found(std::string_view command) {
+    return "Command " + std::string(command) + " not found";
+}
+
+}  // namespace hourloom::ipc

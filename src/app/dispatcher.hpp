@@ -1,0 +1,23 @@
+#pragma once
+// The one handler for the program's commands: matches the name byte for byte against the fixed
+// table, takes the arguments, runs the body and gives its reply. The table is assembled here, above
+// the folders whose commands it lists.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "ipc/command_entry.hpp"
+
+namespace hourloom::ipc {
+
+// The reply for a command in the table, or nothing when the name is not in it.
+std::optional<Reply> dispatch_command(CommandContext& context, const Request& request);
+
+// "Command {command} not found": the shell's answer when dispatch_command handled nothing.
+std::string command_not_found(std::string_view command);
+
+// Every command the program answers, in table order.
+std::span<const CommandEntry> command_table();
+
+}  // namespace hourloom::ipc

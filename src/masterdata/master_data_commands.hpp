@@ -1,0 +1,11 @@
+#pragma once
+// The master-data commands: employees, projects, meal options and pay grades.
+#include <span>
+
+#include "ipc/command_entry.hpp"
+
+namespace hourloom::api {
+
+std::span<const ipc::CommandEntry> master_data_commands();
+
+}  // namespace hourloom::api
