@@ -14,6 +14,8 @@ if [[ "${1:-}" == "--test" ]]; then
              x11-utils imagemagick chromium python3 dbus-x11 openbox poppler-utils)
   # The Windows core: cross compiler, Wine to run its tests, tclsh and dpkg-source for SQLite.
   packages+=(g++-mingw-w64-x86-64-posix wine64 tcl dpkg-dev)
+  # Lint, sanitizer and fuzz builds: clang 14 with its sanitizer and libFuzzer runtimes.
+  packages+=(clang-14 clang-format-14 clang-tidy-14 libclang-rt-14-dev)
 fi
 
 missing=()
