@@ -3,7 +3,7 @@ import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { MasterDataPage } from "./MasterDataPage";
-import { employee, installFakeMasterData, project } from "./fakeMasterData";
+import { employee, installFakeMasterData, project } from "../../test/fakeMasterData";
 import { deferred, installFakeBridge } from "../../test/fakeBridge";
 
 let alerts: string[];

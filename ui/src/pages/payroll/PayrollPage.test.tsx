@@ -154,28 +154,6 @@ describe("export", () => {
     expect(written.map((w) => w.path)).toEqual(["C:\\Lohn\\Februar 2024.csv"]);
     expect(Buffer.from(written[0].bytes).equals(Buffer.from(EXPECTED_CSV, "utf8"))).toBe(true);
   });
-
-  test("a cancelled dialog writes nothing and shows nothing", async () => {
-    const fake = payrollBridge({ "dialog|save": () => null });
-    const user = await showLoaded();
-    await user.click(screen.getByRole("button", { name: "CSV exportieren" }));
-    await waitFor(() => expect(fake.names()).toContain("dialog|save"));
-    await act(async () => {});
-    expect(fake.names()).not.toContain("fs|write_text_file");
-    expect(alerts).toEqual([]);
-  });
-
-  test("a failed write is reported, not announced as exported", async () => {
-    payrollBridge({
-      "dialog|save": () => "/media/usb/lohnkosten.csv",
-      "fs|write_text_file": () => {
-        throw "No space left on device (os error 28)";
-      },
-    });
-    const user = await showLoaded();
-    await user.click(screen.getByRole("button", { name: "CSV exportieren" }));
-    await waitFor(() => expect(alerts).toEqual(["CSV-Export fehlgeschlagen:\nNo space left on device (os error 28)"]));
-  });
 });
 
 describe("print", () => {

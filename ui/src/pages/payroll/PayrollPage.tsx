@@ -82,7 +82,10 @@ export function PayrollPage() {
           <button type="button" disabled={noRows} onClick={print}>
             {T.PRINT}
           </button>
-          <span className="muted toolbar-end">{T.employeeCountText(rows.length)}</span>
+          <span className="muted toolbar-end">
+            {rows.length}
+            {T.EMPLOYEE_COUNT_SUFFIX}
+          </span>
         </div>
       </div>
 

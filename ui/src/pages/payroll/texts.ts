@@ -14,7 +14,5 @@ export const HEADER_CELLS = ["Mitarbeiter", "Zeitraum", "Gesamt", "Normal", "Üb
 export const TOTAL_LABEL = "Gesamt";
 export const LOAD_FAILED = "Daten konnten nicht geladen werden.";
 export const POPUP_BLOCKED = "Popup wurde blockiert. Bitte Popups erlauben oder direkt Strg/Cmd+P benutzen.";
-
-export function employeeCountText(count: number): string {
-  return `${count} Mitarbeiter`;
-}
+// Follows the count as its own text node, as the count line has always been drawn.
+export const EMPLOYEE_COUNT_SUFFIX = " Mitarbeiter";

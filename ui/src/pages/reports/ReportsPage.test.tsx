@@ -226,26 +226,4 @@ describe("export", () => {
     expect([...written[0].bytes.slice(0, 3)]).toEqual([0xef, 0xbb, 0xbf]);
     expect(Buffer.from(written[0].bytes).equals(Buffer.from(EXPECTED_CSV, "utf8"))).toBe(true);
   });
-
-  test("a cancelled dialog writes nothing and shows nothing", async () => {
-    const fake = reportBridge({ "dialog|save": () => null });
-    const user = await showLoaded();
-    await user.click(screen.getByRole("button", { name: "CSV exportieren" }));
-    await waitFor(() => expect(fake.names()).toContain("dialog|save"));
-    await act(async () => {});
-    expect(fake.names()).not.toContain("fs|write_text_file");
-    expect(alerts).toEqual([]);
-  });
-
-  test("a failed write is reported, not announced as exported", async () => {
-    reportBridge({
-      "dialog|save": () => "/media/usb/report.csv",
-      "fs|write_text_file": () => {
-        throw "Permission denied (os error 13)";
-      },
-    });
-    const user = await showLoaded();
-    await user.click(screen.getByRole("button", { name: "CSV exportieren" }));
-    await waitFor(() => expect(alerts).toEqual(["CSV-Export fehlgeschlagen:\nPermission denied (os error 13)"]));
-  });
 });

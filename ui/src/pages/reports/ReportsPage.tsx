@@ -122,7 +122,10 @@ export function ReportsPage() {
           <button type="button" disabled={view.groups.length === 0} onClick={() => void exportCsv()}>
             {T.EXPORT_CSV}
           </button>
-          <span className="muted toolbar-end">{T.filteredCountText(view.groups.length)}</span>
+          <span className="muted toolbar-end">
+            {view.groups.length}
+            {T.FILTERED_COUNT_SUFFIX}
+          </span>
         </div>
       </div>
 

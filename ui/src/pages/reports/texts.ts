@@ -18,7 +18,5 @@ export const MEALS_PER_FOOD = "Mittagessen";
 export const MEALS_PER_EMPLOYEE = "Essen pro Mitarbeiter";
 export const LOAD_FAILED = "Report-Daten konnten nicht geladen werden.";
 export const LOAD_FAILED_CONSOLE = "Report-Daten konnten nicht geladen werden:";
-
-export function filteredCountText(count: number): string {
-  return `${count} Einträge (gefiltert)`;
-}
+// Follows the count as its own text node, as the count line has always been drawn.
+export const FILTERED_COUNT_SUFFIX = " Einträge (gefiltert)";

@@ -17,7 +17,7 @@ import {
   saveButton,
   type,
   weekField,
-} from "./timesheetFixture";
+} from "../../test/timesheetFixture";
 
 // Each day block labels its date once per drawing, so the calls show which days were redrawn.
 vi.mock("./dates", async (importOriginal) => {

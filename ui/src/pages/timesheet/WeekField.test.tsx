@@ -1,7 +1,7 @@
 import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { TimesheetPage } from "./TimesheetPage";
-import { chooseEmployeeAndLoad, installTimesheetBridge, listsLoaded, row, type, weekField } from "./timesheetFixture";
+import { chooseEmployeeAndLoad, installTimesheetBridge, listsLoaded, row, type, weekField } from "../../test/timesheetFixture";
 import { weekInputSupported } from "./weekInput";
 
 // Widths of an unstyled input with a value, as the two engines lay them out.

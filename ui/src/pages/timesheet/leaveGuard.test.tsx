@@ -3,7 +3,7 @@ import { HashRouter, Link, Route, Routes } from "react-router";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { deferred } from "../../test/fakeBridge";
 import { TimesheetPage } from "./TimesheetPage";
-import { installTimesheetBridge, listsLoaded, row, type } from "./timesheetFixture";
+import { installTimesheetBridge, listsLoaded, row, type } from "../../test/timesheetFixture";
 
 // The page inside the real hash router, next to a second page, as the frame shows it.
 function renderWithRouter() {

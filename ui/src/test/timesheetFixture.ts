@@ -3,8 +3,8 @@
 
 import { configure, fireEvent, screen, waitFor, within } from "@testing-library/react";
 import { expect } from "vitest";
-import type { CommandArgs } from "../../lib/bridge";
-import { installFakeBridge } from "../../test/fakeBridge";
+import type { CommandArgs } from "../lib/bridge";
+import { installFakeBridge } from "./fakeBridge";
 
 export const EMPLOYEES = [
   { id: "1", name: "Anna", grade_id: null, is_archived: false, overtime_rate_eur_h: 0 },

@@ -1,6 +1,6 @@
 // Test fixture: a small in-memory stand-in for the master-data commands behind the fake bridge,
 // so that the page's reloads show what its changes did.
-import { installFakeBridge } from "../../test/fakeBridge";
+import { installFakeBridge } from "./fakeBridge";
 
 export interface StoredEmployee {
   id: string;
