@@ -16,9 +16,11 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
 
-# One server for the whole run, so that each test process starts quickly.
-wineboot --init >/dev/null 2>&1 || true
+# One server for the whole run, so that each test process starts quickly; on the first run it
+# makes the prefix (wineboot is a Windows program of Wine's, started through wine64).
+mkdir -p "$WINEPREFIX"
 wineserver -p
+wine64 wineboot --init >/dev/null 2>&1
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
 # Test certificates and signed programs for the WinVerifyTrust tests, made here with openssl and
@@ -60,18 +62,7 @@ HOURLOOM_SIGNATURE_FIXTURES=$(wine64 winepath -w "$fixtures" | tr -d '\r')
 export WINEPATH=  # the tests find their helpers beside themselves
 
 # One at a time: the known-folder tests point the user's shell folders (one registry per prefix).
-# Not run under Wine, each for a reason of Wine's or of a Linux-only assumption in the test:
-#  - WindowsSignature.UntrustedRootDoesNotVerify: Wine's WinVerifyTrust accepts a chain that
-#    ends in an untrusted root, which Windows refuses.
-#  - ShellFileWrite.WritesTheWholeFileOrGivesTheOsError: Wine answers "access denied" where
-#    Linux says "Is a directory" for a folder opened as a file.
-#  - the set-up, location and database-information tests below write paths into JSON or expect
-#    POSIX file-system behaviour (symbolic links, folders that cannot be created).
-not_under_wine='WindowsSignature.UntrustedRootDoesNotVerify|ShellFileWrite.WritesTheWholeFileOrGivesTheOsError'
-not_under_wine+='|Setup.UnreachableFolderFallsBackToMemoryAndKeepsThePath'
-not_under_wine+='|LocationSwitchTest.SwitchesAtOnceAndRecordsThePathKeepingOtherSettings'
-not_under_wine+='|LocationSwitchTest.ASettingsFailureAfterTheSwitchIsAnsweredButTheSwitchHolds'
-not_under_wine+='|SettingsFormatTest.ReplacingTheFileKeepsNoTemporaryFileAndFollowsALink'
-not_under_wine+='|LocationSettingsFolderTest.ConfirmDefaultWithoutDocumentsAndWithAnUncreatableFolder'
-not_under_wine+='|AppDbInfoTest.ShowsTheFallbackFlagAndAPathThatIsNotUtf8'
+# Not run under Wine, for a reason of Wine's own: its WinVerifyTrust (Wine 8) accepts a chain that
+# ends in a root missing from the trust store, where Windows answers CERT_E_UNTRUSTEDROOT.
+not_under_wine='WindowsSignature.UntrustedRootDoesNotVerify'
 ctest --test-dir "$build" --output-on-failure -E "^($not_under_wine)\$" "$@"

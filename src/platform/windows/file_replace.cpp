@@ -13,11 +13,26 @@ namespace {
 
 std::error_code last_error() { return last_os_error(); }
 
+// MinGW's std::filesystem never reports a link, so the reparse point is asked for directly; the
+// link's final target is replaced, the link itself stays.
 std::filesystem::path write_target(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec))) return file;
-    auto target = std::filesystem::weakly_canonical(file, ec);
-    return ec ? file : target;
+    const DWORD attributes = ::GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return file;
+    HANDLE handle = ::CreateFileW(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return file;
+    std::wstring target(MAX_PATH, L'\0');
+    DWORD length = ::GetFinalPathNameByHandleW(handle, target.data(), static_cast<DWORD>(target.size()),
+                                               FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length >= target.size()) {
+        target.resize(length);
+        length = ::GetFinalPathNameByHandleW(handle, target.data(), static_cast<DWORD>(target.size()),
+                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    }
+    ::CloseHandle(handle);
+    if (length == 0 || length >= target.size()) return file;
+    target.resize(length);
+    return target;
 }
 
 }  // namespace

@@ -29,6 +29,10 @@ SignatureStatus status_of(LONG result) {
         case TRUST_E_SUBJECT_FORM_UNKNOWN:
         case TRUST_E_PROVIDER_UNKNOWN:
             return SignatureStatus::no_signature;
+        // The chain verified, but no revocation list or responder could be reached.
+        case CERT_E_REVOCATION_FAILURE:
+        case CRYPT_E_REVOCATION_OFFLINE:
+            return SignatureStatus::revocation_unknown;
         default:
             return SignatureStatus::invalid;
     }
