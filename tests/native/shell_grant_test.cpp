@@ -4,12 +4,12 @@
 
 #include <fstream>
 
+#include "app/settings.hpp"
 #include "bridge/bridge_request.hpp"
 #include "bridge/file_write.hpp"
 #include "bridge/shell_config.hpp"
 #include "bridge/url_scope.hpp"
 #include "bridge/write_scope.hpp"
-#include "lib/settings.hpp"
 #include "test_support.hpp"
 
 namespace hourloom::bridge {
