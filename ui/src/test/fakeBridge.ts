@@ -37,6 +37,17 @@ export function installFakeBridge(handlers: Record<string, Handler> = {}) {
   };
 }
 
+/** A handler for fs|write_text_file that keeps each written file's bytes and decoded path. */
+export function recordWrites() {
+  const written: { bytes: Uint8Array; path: string }[] = [];
+  const write = (args: unknown, options: unknown) => {
+    const headers = (options as InvokeOptions | undefined)?.headers;
+    written.push({ bytes: args as Uint8Array, path: decodeURIComponent(headers?.path ?? "") });
+    return null;
+  };
+  return { written, write };
+}
+
 /** A promise whose settling the test controls. */
 export function deferred<T>() {
   let resolve!: (value: T) => void;

@@ -3,7 +3,7 @@ import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { PayrollPage } from "./PayrollPage";
-import { deferred, installFakeBridge } from "../../test/fakeBridge";
+import { deferred, installFakeBridge, recordWrites } from "../../test/fakeBridge";
 import type { PayrollRow } from "../../lib/commands";
 
 const ROWS: PayrollRow[] = [
@@ -132,15 +132,8 @@ describe("export", () => {
     `Gesamt;${FEB};1.394,50;1.389,50;5,00;23,00;115,00`;
 
   test("writes lohnkosten.csv byte for byte to the chosen path and says so", async () => {
-    const written: { bytes: Uint8Array; path: string }[] = [];
-    const fake = payrollBridge({
-      "dialog|save": () => "C:\\Lohn\\Februar 2024.csv",
-      "fs|write_text_file": (args, options) => {
-        const headers = (options as { headers: Record<string, string> }).headers;
-        written.push({ bytes: args as Uint8Array, path: decodeURIComponent(headers.path) });
-        return null;
-      },
-    });
+    const { written, write } = recordWrites();
+    const fake = payrollBridge({ "dialog|save": () => "C:\\Lohn\\Februar 2024.csv", "fs|write_text_file": write });
     const user = await showLoaded();
     await user.click(screen.getByRole("button", { name: "CSV exportieren" }));
     await waitFor(() => expect(alerts).toEqual(["CSV exportiert:\nC:\\Lohn\\Februar 2024.csv"]));

@@ -3,7 +3,7 @@ import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { ReportsPage } from "./ReportsPage";
-import { deferred, installFakeBridge } from "../../test/fakeBridge";
+import { deferred, installFakeBridge, recordWrites } from "../../test/fakeBridge";
 import type { EntryRow, MealRow, ProjectCostRow } from "../../lib/commands";
 
 const EMPLOYEES = [
@@ -205,15 +205,8 @@ describe("export", () => {
     "Gesamt;;1.244,50;1.242,50;2,00;24.900,00";
 
   test("writes report.csv byte for byte to the chosen path and says so", async () => {
-    const written: { bytes: Uint8Array; path: string }[] = [];
-    const fake = reportBridge({
-      "dialog|save": () => "/home/user/März report.csv",
-      "fs|write_text_file": (args, options) => {
-        const headers = (options as { headers: Record<string, string> }).headers;
-        written.push({ bytes: args as Uint8Array, path: decodeURIComponent(headers.path) });
-        return null;
-      },
-    });
+    const { written, write } = recordWrites();
+    const fake = reportBridge({ "dialog|save": () => "/home/user/März report.csv", "fs|write_text_file": write });
     const user = await showLoaded();
     await user.click(screen.getByRole("button", { name: "CSV exportieren" }));
     await waitFor(() => expect(alerts).toEqual(["CSV exportiert:\n/home/user/März report.csv"]));
