@@ -3,23 +3,13 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { after, afterEach, before, describe, it } from 'node:test';
-import { Harness, launchBrowser, screenshot, startLoopbackServer, waitFor } from './harness.mjs';
+import { describe, it } from 'node:test';
+import { Harness, screenshot, startLoopbackServer, waitFor, useBrowserHarness } from './harness.mjs';
 
 const updateServer = 'https://downloads.hourloom.example';
 
-let browser;
 let harness;
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
-afterEach(async () => {
-  await harness?.stop();
-  harness = undefined;
-});
+useBrowserHarness();
 
 const heading = (page, name) => page.getByRole('heading', { name });
 
@@ -33,7 +23,7 @@ describe('start-up', () => {
   it('shows the checking view, then the first-start dialog; confirming the default shows the pages', async () => {
     harness = await Harness.start();
     harness.delays.is_first_start = 400;
-    const page = await harness.newPage(browser);
+    const page = await harness.newPage();
     await page.goto(harness.url);
     await heading(page, 'Prüfe Datenbank …').waitFor();
     await heading(page, 'Willkommen beim Hourloom!').waitFor();
@@ -56,7 +46,7 @@ describe('start-up', () => {
     const chosen = path.join(harness.home, 'usb stick', 'firma.sqlite3');
     await fs.mkdir(path.dirname(chosen), { recursive: true });
     harness.queueSave(chosen);
-    const page = await harness.newPage(browser);
+    const page = await harness.newPage();
     await page.goto(harness.url);
     await page.getByRole('button', { name: 'Anderen Speicherort wählen …' }).click();
     await heading(page, 'Willkommen beim Hourloom!').waitFor({ state: 'detached' });
@@ -73,7 +63,7 @@ describe('start-up', () => {
 
   it('keeps the first-start dialog when the save dialog is cancelled, and checks the database again', async () => {
     harness = await Harness.start();
-    const page = await harness.newPage(browser);
+    const page = await harness.newPage();
     await page.goto(harness.url);
     await heading(page, 'Willkommen beim Hourloom!').waitFor();
     harness.queueSave(null);
@@ -95,7 +85,7 @@ describe('database missing', () => {
     const target = path.join(blocker, 'Hourloom', 'hourloom.sqlite3');
     harness = await startConfigured(target);
 
-    const page = await harness.newPage(browser);
+    const page = await harness.newPage();
     await page.goto(harness.url + '#/masterdata');
     await heading(page, 'Datenbank nicht gefunden').waitFor();
     await screenshot(page, 'frame-database-missing');
@@ -128,7 +118,7 @@ describe('top bar', () => {
     harness = await startConfigured(db);
     await harness.command('add_employee', { id: '', name: 'Anna' });
     await harness.command('add_food', { id: '', name: 'Pizza' });
-    const page = await harness.newPage(browser);
+    const page = await harness.newPage();
     await page.goto(harness.url);
     await page.getByRole('button', { name: 'DB-Info' }).click();
     await harness.waitForMessage(
@@ -146,7 +136,7 @@ describe('top bar', () => {
 
   it('closes the options menu on a press outside it', async () => {
     harness = await startConfigured('');
-    const page = await harness.newPage(browser);
+    const page = await harness.newPage();
     await page.goto(harness.url);
     const menuButton = page.getByRole('button', { name: '...' });
     await menuButton.click();
@@ -160,7 +150,7 @@ describe('top bar', () => {
 
   it('shows the about dialog with the native version', async () => {
     harness = await startConfigured('');
-    const page = await harness.newPage(browser);
+    const page = await harness.newPage();
     await page.goto(harness.url);
     await page.getByRole('button', { name: '...' }).click();
     await page.getByRole('menuitem', { name: 'Über Hourloom' }).click();
@@ -179,7 +169,7 @@ describe('update check', () => {
 
   async function checkWith(body, { status = 200 } = {}) {
     harness = await startConfigured('');
-    const page = await harness.newPage(browser);
+    const page = await harness.newPage();
     const requests = [];
     await page.route(`${updateServer}/downloads/version.txt`, (route) => {
       requests.push(route.request());
@@ -235,7 +225,7 @@ describe('update check', () => {
       harness = await startConfigured('');
       harness.hostArgs.install_update_msi = ({ url }) => ({ url: url.replace(updateServer, downloads.url) });
       harness.queueConfirm(true);
-      const page = await harness.newPage(browser);
+      const page = await harness.newPage();
       const consoleErrors = [];
       page.on('console', (message) => {
         if (message.type() === 'error') consoleErrors.push(message.text());
@@ -266,7 +256,7 @@ describe('keyboard', () => {
 
   it('keeps Tab inside the first-start dialog; the top bar cannot be reached', async () => {
     harness = await Harness.start();
-    const page = await harness.newPage(browser);
+    const page = await harness.newPage();
     await page.goto(harness.url);
     await heading(page, 'Willkommen beim Hourloom!').waitFor();
     await waitFor(async () => (await focusedText(page)) === 'Standardpfad bestätigen');
@@ -294,7 +284,7 @@ describe('keyboard', () => {
 
   it('closes the options menu and the about dialog with Escape, back on the menu button', async () => {
     harness = await startConfigured('');
-    const page = await harness.newPage(browser);
+    const page = await harness.newPage();
     await page.goto(harness.url);
     await page.getByRole('link', { name: 'Eingabe' }).waitFor();
     const menuButton = page.getByRole('button', { name: '...' });

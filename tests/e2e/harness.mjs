@@ -7,6 +7,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
+import { after, afterEach, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
@@ -107,6 +108,27 @@ function bridgeScript() {
     window.__HOURLOOM__.invoke('dialog|confirm', { message: String(message) });
 }
 
+// The Chromium of the running spec file, and the harnesses its current test has started.
+let sharedBrowser;
+const running = new Set();
+
+// The set-up every spec file shares: one Chromium for the file's tests, and whatever harness a
+// test started stopped after it (its program host ended, its scratch folder removed).
+export function useBrowserHarness() {
+  before(async () => {
+    sharedBrowser = await launchBrowser();
+  });
+  after(async () => {
+    await sharedBrowser?.close();
+    sharedBrowser = undefined;
+  });
+  afterEach(async () => {
+    const started = [...running];
+    running.clear();
+    for (const harness of started) await harness.stop();
+  });
+}
+
 export class Harness {
   static async start({ settings, withDocuments = true } = {}) {
     const home = await fs.mkdtemp(path.join(os.tmpdir(), 'hourloom-e2e-'));
@@ -123,6 +145,7 @@ export class Harness {
       await fs.mkdir(harness.appDataDir, { recursive: true });
       await fs.writeFile(harness.settingsFile, settings);
     }
+    running.add(harness);
     await harness.#listen();
     return harness;
   }
@@ -240,7 +263,8 @@ export class Harness {
     );
   }
 
-  async newPage(browser, { viewport = { width: 1200, height: 800 } } = {}) {
+  async newPage({ viewport = { width: 1200, height: 800 } } = {}) {
+    const browser = sharedBrowser;
     const context = await browser.newContext({ viewport });
     await context.exposeBinding('__hourloomHost', (_source, cmd, payload) =>
       this.#handle(cmd, payload),
@@ -265,6 +289,7 @@ export class Harness {
   }
 
   async stop() {
+    running.delete(this);
     this.server.closeAllConnections();
     await new Promise((resolve) => this.server.close(resolve));
     await this.ipc.stop();

@@ -5,21 +5,11 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import fs from 'node:fs/promises';
 import path from 'node:path';
-import { after, afterEach, before, describe, it } from 'node:test';
-import { Harness, artifactsDir, launchBrowser, screenshot } from './harness.mjs';
+import { describe, it } from 'node:test';
+import { Harness, artifactsDir, screenshot, useBrowserHarness } from './harness.mjs';
 
-let browser;
 let harness;
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
-afterEach(async () => {
-  await harness?.stop();
-  harness = undefined;
-});
+useBrowserHarness();
 
 const EMPLOYEES = ['Hans-Jürgen Müller-Lüdenscheidt', 'Jörg Weißenbäcker', 'Özlem Çelik-Großmann'];
 const PROJECT = 'Sanierung Schloss Neuschwanstein, Südflügel und Außenanlagen';
@@ -51,7 +41,7 @@ async function seed(h) {
 
 async function openPage(route) {
   await seed(harness);
-  const page = await harness.newPage(browser);
+  const page = await harness.newPage();
   await page.clock.setFixedTime(new Date(Date.UTC(2024, 2, 15, 10, 0)));
   await page.goto(harness.url + route);
   return page;

@@ -1,20 +1,10 @@
 // The master-data page in Chromium against the real native side.
 import assert from 'node:assert/strict';
-import { after, afterEach, before, describe, it } from 'node:test';
-import { Harness, launchBrowser, screenshot, waitFor } from './harness.mjs';
+import { describe, it } from 'node:test';
+import { Harness, screenshot, waitFor, useBrowserHarness } from './harness.mjs';
 
-let browser;
 let harness;
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
-afterEach(async () => {
-  await harness?.stop();
-  harness = undefined;
-});
+useBrowserHarness();
 
 const ALL = { args: { include_archived: true } };
 const EMPLOYEE_QUESTION =
@@ -33,7 +23,7 @@ async function openMasterData() {
 }
 
 async function showPage() {
-  const page = await harness.newPage(browser);
+  const page = await harness.newPage();
   await page.goto(harness.url + '#/masterdata');
   await page.getByRole('heading', { name: 'Stammdaten', level: 1 }).waitFor();
   await page.getByText('Lade …').first().waitFor({ state: 'detached' });

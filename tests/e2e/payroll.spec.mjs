@@ -4,21 +4,11 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import fs from 'node:fs/promises';
 import path from 'node:path';
-import { after, afterEach, before, describe, it } from 'node:test';
-import { Harness, launchBrowser, screenshot } from './harness.mjs';
+import { describe, it } from 'node:test';
+import { Harness, screenshot, useBrowserHarness } from './harness.mjs';
 
-let browser;
 let harness;
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
-afterEach(async () => {
-  await harness?.stop();
-  harness = undefined;
-});
+useBrowserHarness();
 
 const PERIOD = '01.02.2024 \u2013 29.02.2024';
 const POPUP_BLOCKED = 'Popup wurde blockiert. Bitte Popups erlauben oder direkt Strg/Cmd+P benutzen.';
@@ -68,7 +58,7 @@ function readWithPythonCsv(file) {
 
 async function openPayroll() {
   await seedFebruary(harness);
-  const page = await harness.newPage(browser);
+  const page = await harness.newPage();
   // 15 March (UTC): the default period is February.
   await page.clock.setFixedTime(new Date(Date.UTC(2024, 2, 15, 10, 0)));
   await page.goto(harness.url + '#/payroll');
@@ -101,7 +91,7 @@ describe('payroll page', () => {
   it('takes the default period from the UTC date, not the local one', async () => {
     harness = await Harness.start();
     await harness.command('confirm_default_db_path');
-    const page = await harness.newPage(browser);
+    const page = await harness.newPage();
     const cdp = await page.context().newCDPSession(page);
     await cdp.send('Emulation.setTimezoneOverride', { timezoneId: 'Europe/Berlin' });
     // 00:30 on 1 March in Berlin is still 29 February in UTC: the previous month is January.

@@ -4,21 +4,11 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import fs from 'node:fs/promises';
 import path from 'node:path';
-import { after, afterEach, before, describe, it } from 'node:test';
-import { Harness, launchBrowser, screenshot } from './harness.mjs';
+import { describe, it } from 'node:test';
+import { Harness, screenshot, useBrowserHarness } from './harness.mjs';
 
-let browser;
 let harness;
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
-afterEach(async () => {
-  await harness?.stop();
-  harness = undefined;
-});
+useBrowserHarness();
 
 function idsByName(records) {
   return Object.fromEntries(records.map((record) => [record.name, record.id]));
@@ -100,7 +90,7 @@ function cellTexts(page, tableName) {
 
 async function openLoadedReports() {
   const seeded = await seedFebruary(harness);
-  const page = await harness.newPage(browser);
+  const page = await harness.newPage();
   // The range defaults to the month of the local clock.
   await page.clock.setFixedTime(new Date(2024, 1, 20, 10, 0));
   await page.goto(harness.url + '#/reports');
@@ -190,7 +180,8 @@ describe('reports page', () => {
     const { page } = await openLoadedReports();
     harness.queueSave(null);
     await page.getByRole('button', { name: 'CSV exportieren' }).click();
-    await page.waitForTimeout(300);
+    // The page has had the cancelled dialog's answer and acted on it.
+    await harness.settled(page, 'dialog|save', 1);
     assert.equal(harness.saveRequests.length, 1);
     assert.deepEqual(harness.writtenFiles, []);
     assert.deepEqual(harness.messages, []);

@@ -1,20 +1,10 @@
 // The timesheet page in Chromium against the real native side.
 import assert from 'node:assert/strict';
-import { after, afterEach, before, describe, it } from 'node:test';
-import { Harness, launchBrowser, screenshot, waitFor } from './harness.mjs';
+import { describe, it } from 'node:test';
+import { Harness, screenshot, waitFor, useBrowserHarness } from './harness.mjs';
 
-let browser;
 let harness;
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
-afterEach(async () => {
-  await harness?.stop();
-  harness = undefined;
-});
+useBrowserHarness();
 
 const WEEK_02 = ['2025-01-06', '2025-01-07', '2025-01-08', '2025-01-09', '2025-01-10', '2025-01-11'];
 const LEAVE = {
@@ -39,7 +29,7 @@ async function seed({ employees = ['Anna'], projects = ['Neubau'], foods = ['Piz
 }
 
 async function openPage() {
-  const page = await harness.newPage(browser);
+  const page = await harness.newPage();
   await page.goto(harness.url + '#/');
   await page.locator('.ts-hero-select option', { hasText: 'Anna' }).waitFor({ state: 'attached' });
   return page;
