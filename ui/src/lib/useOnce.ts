@@ -1,16 +1,15 @@
-import { useEffect, useRef } from "react";
+import { useEffect, useEffectEvent, useRef } from "react";
 
 /**
  * Runs `start` once when the component is first shown. Strict mode runs effects twice in
  * development, and a start that talks to the native side must not be sent twice.
  */
 export function useOnce(start: () => void): void {
-  const latest = useRef(start);
-  latest.current = start;
+  const onStart = useEffectEvent(start);
   const started = useRef(false);
   useEffect(() => {
     if (started.current) return;
     started.current = true;
-    latest.current();
+    onStart();
   }, []);
 }

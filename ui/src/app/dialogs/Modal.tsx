@@ -1,4 +1,4 @@
-import { useEffect, useId, useRef, type CSSProperties, type ReactNode } from "react";
+import { useEffect, useEffectEvent, useId, useRef, type CSSProperties, type ReactNode } from "react";
 import { holdFocusIn, releaseFocus } from "./focusTrap";
 
 interface ModalProps {
@@ -19,14 +19,14 @@ export function Modal({ title, boxStyle, onEscape, children }: ModalProps) {
   const headingId = useId();
   const backdropRef = useRef<HTMLDivElement>(null);
   const boxRef = useRef<HTMLDivElement>(null);
-  const escapeRef = useRef(onEscape);
-  escapeRef.current = onEscape;
+  // Read when Escape is pressed, so a dialog that re-renders with a new handler gets the new one.
+  const escape = useEffectEvent(() => onEscape?.());
 
   useEffect(() => {
     const backdrop = backdropRef.current;
     const box = boxRef.current;
     if (!backdrop || !box) return;
-    const hold = { backdrop, box, onEscape: () => escapeRef.current?.() };
+    const hold = { backdrop, box, onEscape: () => escape() };
     holdFocusIn(hold);
     return () => releaseFocus(hold);
   }, []);

@@ -30,7 +30,7 @@ export interface ReportView {
 const germanCollator = new Intl.Collator("de");
 
 // Blank as the native side defines it: nothing but Unicode White_Space characters.
-const BLANK = /^[\u0009-\u000D\u0020\u0085\u00A0\u1680\u2000-\u200A\u2028\u2029\u202F\u205F\u3000]*$/;
+const BLANK = /^[\t\n\v\f\r\u0020\u0085\u00A0\u1680\u2000-\u200A\u2028\u2029\u202F\u205F\u3000]*$/;
 
 /** Looks a name up by id; an id of an archived or deleted record shows as "#" and the id. */
 export type NameLookup = (id: string | null | undefined) => string;

@@ -83,7 +83,6 @@ export function TimesheetPage() {
     if (!employee) return;
     const seq = ++loadSeq.current;
     const isoDates = dates.map(utcIsoDate);
-    setLoading(true);
     fetchWeek(employee, isoDates)
       .then((reply) => {
         if (seq !== loadSeq.current) return; // overtaken by a newer load
@@ -142,12 +141,21 @@ export function TimesheetPage() {
       .catch(logFailure);
   };
 
+  // The spinner is switched on with the change that starts a load; the load switches it off.
   const chooseEmployee = (next: string) => {
-    if (next !== employee) leaveWeekFor(() => setEmployee(next));
+    if (next === employee) return;
+    leaveWeekFor(() => {
+      setEmployee(next);
+      if (next) setLoading(true);
+    });
   };
 
   const chooseWeek = (next: string) => {
-    if (next !== week) leaveWeekFor(() => setWeek(next));
+    if (next === week) return;
+    leaveWeekFor(() => {
+      setWeek(next);
+      if (employee) setLoading(true);
+    });
   };
 
   const returnToIdleAfter = (run: number, ms: number) => {
