@@ -1,26 +1,24 @@
 // The browser test harness: the real page (served from the embedded asset table through
 // hourloom-ipc) in Debian's Chromium, with a test bridge that forwards program commands to a real
 // hourloom-ipc on a scratch folder and plays the dialog, file and opener extensions.
-import { spawn } from 'node:child_process';
-import fs from 'node:fs/promises';
-import http from 'node:http';
-import os from 'node:os';
-import path from 'node:path';
-import readline from 'node:readline';
-import { after, afterEach, before } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { spawn } from "node:child_process";
+import fs from "node:fs/promises";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import readline from "node:readline";
+import { after, afterEach, before } from "node:test";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-export const repoRoot = path.resolve(here, '..', '..');
-export const ipcPath =
-  process.env.HOURLOOM_IPC ?? path.join(repoRoot, 'build', 'release', 'tools', 'hourloom-ipc');
-export const artifactsDir =
-  process.env.HOURLOOM_E2E_ARTIFACTS ?? path.join(repoRoot, 'build', 'artifacts', 'e2e');
+export const repoRoot = path.resolve(here, "..", "..");
+export const ipcPath = process.env.HOURLOOM_IPC ?? path.join(repoRoot, "build", "release", "tools", "hourloom-ipc");
+export const artifactsDir = process.env.HOURLOOM_E2E_ARTIFACTS ?? path.join(repoRoot, "build", "artifacts", "e2e");
 
-const openerSchemes = ['mailto:', 'tel:', 'http:', 'https:'];
+const openerSchemes = ["mailto:", "tel:", "http:", "https:"];
 // Port 9 (discard) on loopback: nothing listens, so a request sent there fails at once.
-const deadProxy = 'http://127.0.0.1:9';
+const deadProxy = "http://127.0.0.1:9";
 
 // One hourloom-ipc process: one JSON line in, one JSON line out, in order.
 class IpcHost {
@@ -30,20 +28,20 @@ class IpcHost {
       env: {
         ...process.env,
         HOME: home,
-        XDG_DATA_HOME: path.join(home, 'data'),
-        XDG_CONFIG_HOME: path.join(home, 'config'),
-        TMPDIR: path.join(home, 'tmp'),
+        XDG_DATA_HOME: path.join(home, "data"),
+        XDG_CONFIG_HOME: path.join(home, "config"),
+        TMPDIR: path.join(home, "tmp"),
         // Whatever the host fetches beyond loopback goes to a dead loopback proxy, never to DNS.
         http_proxy: deadProxy,
         https_proxy: deadProxy,
         HTTPS_PROXY: deadProxy,
-        no_proxy: '127.0.0.1,localhost',
-        NO_PROXY: '127.0.0.1,localhost',
+        no_proxy: "127.0.0.1,localhost",
+        NO_PROXY: "127.0.0.1,localhost",
       },
-      stdio: ['pipe', 'pipe', 'inherit'],
+      stdio: ["pipe", "pipe", "inherit"],
     });
-    this.exited = new Promise((resolve) => this.child.on('exit', (code) => resolve(code)));
-    readline.createInterface({ input: this.child.stdout }).on('line', (line) => {
+    this.exited = new Promise((resolve) => this.child.on("exit", (code) => resolve(code)));
+    readline.createInterface({ input: this.child.stdout }).on("line", (line) => {
       const next = this.pending.shift();
       if (next) next(JSON.parse(line));
     });
@@ -53,7 +51,7 @@ class IpcHost {
   request(message) {
     return new Promise((resolve) => {
       this.pending.push(resolve);
-      this.child.stdin.write(JSON.stringify(message) + '\n');
+      this.child.stdin.write(JSON.stringify(message) + "\n");
     });
   }
 
@@ -67,18 +65,18 @@ class IpcHost {
 
 export async function launchBrowser() {
   return chromium.launch({
-    executablePath: process.env.HOURLOOM_CHROMIUM ?? '/usr/bin/chromium',
+    executablePath: process.env.HOURLOOM_CHROMIUM ?? "/usr/bin/chromium",
     headless: true,
     args: [
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
       // Tests talk to loopback only: no other name resolves (routes a test plays are not fetched).
-      '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
+      "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
     ],
   });
 }
@@ -90,22 +88,19 @@ function bridgeScript() {
   window.__HOURLOOM__ = {
     invoke(cmd, args = {}, options) {
       const isBytes = args instanceof Uint8Array || args instanceof ArrayBuffer;
-      const payload = isBytes
-        ? { bytes: Array.from(new Uint8Array(args)), options }
-        : { args, options };
+      const payload = isBytes ? { bytes: Array.from(new Uint8Array(args)), options } : { args, options };
       return host(cmd, payload).then((reply) => {
         // Counted before the page's own handlers run; see Harness.settled.
         window.__hourloomSettled[cmd] = (window.__hourloomSettled[cmd] ?? 0) + 1;
-        if ('err' in reply) throw reply.err;
+        if ("err" in reply) throw reply.err;
         return reply.ok;
       });
     },
   };
   window.alert = (message) => {
-    window.__HOURLOOM__.invoke('dialog|message', { message: String(message) });
+    window.__HOURLOOM__.invoke("dialog|message", { message: String(message) });
   };
-  window.confirm = (message) =>
-    window.__HOURLOOM__.invoke('dialog|confirm', { message: String(message) });
+  window.confirm = (message) => window.__HOURLOOM__.invoke("dialog|confirm", { message: String(message) });
 }
 
 // The Chromium of the running spec file, and the harnesses its current test has started.
@@ -131,14 +126,11 @@ export function useBrowserHarness() {
 
 export class Harness {
   static async start({ settings, withDocuments = true } = {}) {
-    const home = await fs.mkdtemp(path.join(os.tmpdir(), 'hourloom-e2e-'));
-    await fs.mkdir(path.join(home, 'config'), { recursive: true });
-    await fs.mkdir(path.join(home, 'tmp'), { recursive: true });
+    const home = await fs.mkdtemp(path.join(os.tmpdir(), "hourloom-e2e-"));
+    await fs.mkdir(path.join(home, "config"), { recursive: true });
+    await fs.mkdir(path.join(home, "tmp"), { recursive: true });
     if (withDocuments) {
-      await fs.writeFile(
-        path.join(home, 'config', 'user-dirs.dirs'),
-        'XDG_DOCUMENTS_DIR="$HOME/Documents"\n',
-      );
+      await fs.writeFile(path.join(home, "config", "user-dirs.dirs"), 'XDG_DOCUMENTS_DIR="$HOME/Documents"\n');
     }
     const harness = new Harness(home);
     if (settings !== undefined) {
@@ -152,9 +144,9 @@ export class Harness {
 
   constructor(home) {
     this.home = home;
-    this.appDataDir = path.join(home, 'data', 'com.user.hourloom');
-    this.settingsFile = path.join(this.appDataDir, 'settings.json');
-    this.defaultDbPath = path.join(home, 'Documents', 'Hourloom', 'hourloom.sqlite3');
+    this.appDataDir = path.join(home, "data", "com.user.hourloom");
+    this.settingsFile = path.join(this.appDataDir, "settings.json");
+    this.defaultDbPath = path.join(home, "Documents", "Hourloom", "hourloom.sqlite3");
     this.ipc = new IpcHost(home);
     this.saveAnswers = [];
     this.confirmAnswers = [];
@@ -174,7 +166,7 @@ export class Harness {
 
   async #listen() {
     this.server = http.createServer((req, res) => this.#serveAsset(req, res));
-    await new Promise((resolve) => this.server.listen(0, '127.0.0.1', resolve));
+    await new Promise((resolve) => this.server.listen(0, "127.0.0.1", resolve));
     this.url = `http://127.0.0.1:${this.server.address().port}/`;
   }
 
@@ -182,11 +174,11 @@ export class Harness {
     const pathname = new URL(req.url, this.url).pathname;
     const reply = await this.ipc.request({ asset: pathname });
     if (!reply.ok) {
-      res.writeHead(404).end(reply.err ?? 'not found');
+      res.writeHead(404).end(reply.err ?? "not found");
       return;
     }
-    res.writeHead(200, { 'content-type': reply.ok.content_type });
-    res.end(Buffer.from(reply.ok.base64, 'base64'));
+    res.writeHead(200, { "content-type": reply.ok.content_type });
+    res.end(Buffer.from(reply.ok.base64, "base64"));
   }
 
   // Answers for the next save dialogs (a path, or null for cancel) and confirm dialogs.
@@ -200,34 +192,36 @@ export class Harness {
   // A program command sent straight to the native side (seeding and checks).
   async command(cmd, args = {}) {
     const reply = await this.ipc.request({ cmd, args });
-    if ('err' in reply) throw new Error(reply.err);
+    if ("err" in reply) throw new Error(reply.err);
     return reply.ok;
   }
 
   async #extension(cmd, payload) {
     const args = payload.args ?? {};
     switch (cmd) {
-      case 'dialog|save': {
+      case "dialog|save": {
         this.saveRequests.push(args.options ?? {});
         const answer = this.saveAnswers.length ? this.saveAnswers.shift() : null;
         if (answer !== null) this.writablePaths.add(answer);
         return { ok: answer };
       }
-      case 'dialog|confirm': {
+      case "dialog|confirm": {
         this.confirmRequests.push(args);
         return { ok: this.confirmAnswers.length ? this.confirmAnswers.shift() : false };
       }
-      case 'dialog|message':
+      case "dialog|message":
         this.messages.push(args);
         return { ok: null };
-      case 'opener|open_url': {
-        const scheme = String(args.url).match(/^[a-z][a-z0-9+.-]*:/i)?.[0]?.toLowerCase();
+      case "opener|open_url": {
+        const scheme = String(args.url)
+          .match(/^[a-z][a-z0-9+.-]*:/i)?.[0]
+          ?.toLowerCase();
         if (!openerSchemes.includes(scheme)) return { err: `URL ${args.url} is not allowed` };
         this.openedUrls.push(args.url);
         return { ok: null };
       }
-      case 'fs|write_text_file': {
-        const target = decodeURIComponent(payload.options?.headers?.path ?? '');
+      case "fs|write_text_file": {
+        const target = decodeURIComponent(payload.options?.headers?.path ?? "");
         if (!this.writablePaths.has(target)) return { err: `path ${target} is not allowed` };
         try {
           await fs.writeFile(target, Buffer.from(payload.bytes ?? []));
@@ -243,11 +237,11 @@ export class Harness {
   }
 
   async #handle(cmd, payload) {
-    if (cmd.includes('|')) return this.#extension(cmd, payload);
+    if (cmd.includes("|")) return this.#extension(cmd, payload);
     this.commands.push({ cmd, args: payload.args });
     if (this.delays[cmd]) await new Promise((resolve) => setTimeout(resolve, this.delays[cmd]));
     if (payload.bytes) {
-      return this.ipc.request({ cmd, bytes: Buffer.from(payload.bytes).toString('base64') });
+      return this.ipc.request({ cmd, bytes: Buffer.from(payload.bytes).toString("base64") });
     }
     const args = payload.args ?? {};
     return this.ipc.request({ cmd, args: this.hostArgs[cmd] ? this.hostArgs[cmd](args) : args });
@@ -256,34 +250,28 @@ export class Harness {
   // Waits until the page has had `count` replies to `cmd` in all, and has acted on them: the page's
   // handlers run in the same turn as the reply, before this check can run in the page.
   async settled(page, cmd, count) {
-    await page.waitForFunction(
-      ([name, n]) => (window.__hourloomSettled[name] ?? 0) >= n,
-      [cmd, count],
-      { polling: 25, timeout: 5000 },
-    );
+    await page.waitForFunction(([name, n]) => (window.__hourloomSettled[name] ?? 0) >= n, [cmd, count], {
+      polling: 25,
+      timeout: 5000,
+    });
   }
 
   async newPage({ viewport = { width: 1200, height: 800 } } = {}) {
     const browser = sharedBrowser;
     const context = await browser.newContext({ viewport });
-    await context.exposeBinding('__hourloomHost', (_source, cmd, payload) =>
-      this.#handle(cmd, payload),
-    );
+    await context.exposeBinding("__hourloomHost", (_source, cmd, payload) => this.#handle(cmd, payload));
     await context.addInitScript(bridgeScript);
     const page = await context.newPage();
-    page.on('pageerror', (error) => console.error('page error:', error));
+    page.on("pageerror", (error) => console.error("page error:", error));
     return page;
   }
 
   // Waits until a message dialog with this text (exactly, or matching a RegExp) has been shown.
   async waitForMessage(expected, timeout = 5000) {
-    const matches = (m) =>
-      expected instanceof RegExp ? expected.test(m.message) : m.message === expected;
+    const matches = (m) => (expected instanceof RegExp ? expected.test(m.message) : m.message === expected);
     const found = await waitFor(() => this.messages.find(matches), timeout);
     if (!found) {
-      throw new Error(
-        `no message ${expected}; messages: ${JSON.stringify(this.messages.map((m) => m.message))}`,
-      );
+      throw new Error(`no message ${expected}; messages: ${JSON.stringify(this.messages.map((m) => m.message))}`);
     }
     return found;
   }
@@ -305,7 +293,7 @@ export async function startLoopbackServer(handler) {
     requests.push({ method: req.method, path: req.url });
     handler(req, res);
   });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   return {
     url: `http://127.0.0.1:${server.address().port}`,
     requests,

@@ -1,39 +1,43 @@
 // Layout in the window size the shell opens (1200 × 800) with realistic data: long names with
 // umlauts and amounts above 10.000 €. Nothing may need sideways scrolling or cut a figure, and the
 // print document must fit A4 portrait.
-import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import fs from 'node:fs/promises';
-import path from 'node:path';
-import { describe, it } from 'node:test';
-import { Harness, artifactsDir, screenshot, useBrowserHarness } from './harness.mjs';
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import fs from "node:fs/promises";
+import path from "node:path";
+import { describe, it } from "node:test";
+import { Harness, artifactsDir, screenshot, useBrowserHarness } from "./harness.mjs";
 
 let harness;
 useBrowserHarness();
 
-const EMPLOYEES = ['Hans-Jürgen Müller-Lüdenscheidt', 'Jörg Weißenbäcker', 'Özlem Çelik-Großmann'];
-const PROJECT = 'Sanierung Schloss Neuschwanstein, Südflügel und Außenanlagen';
+const EMPLOYEES = ["Hans-Jürgen Müller-Lüdenscheidt", "Jörg Weißenbäcker", "Özlem Çelik-Großmann"];
+const PROJECT = "Sanierung Schloss Neuschwanstein, Südflügel und Außenanlagen";
 
 // February 2024, every day 12 hours with 6,4 overtime at 123,45 €/h: 22.912,32 € overtime per
 // employee; the pay grade makes the labour costs of the reports five-digit too.
 async function seed(h) {
-  await h.command('confirm_default_db_path');
-  for (const name of EMPLOYEES) await h.command('add_employee', { id: '', name });
-  await h.command('add_project', { id: '', name: PROJECT });
-  await h.command('add_food', { id: '', name: 'Gasthaus „Zur Linde“ Mühlhausen' });
-  const employees = await h.command('get_employees');
-  const [project] = await h.command('get_projects');
-  await h.command('add_grade', { args: { name: 'Meister', rate_eur_h: 48.75 } });
-  const [grade] = await h.command('get_grades');
-  const dates = Array.from({ length: 29 }, (_, i) => `2024-02-${String(i + 1).padStart(2, '0')}`);
+  await h.command("confirm_default_db_path");
+  for (const name of EMPLOYEES) await h.command("add_employee", { id: "", name });
+  await h.command("add_project", { id: "", name: PROJECT });
+  await h.command("add_food", { id: "", name: "Gasthaus „Zur Linde“ Mühlhausen" });
+  const employees = await h.command("get_employees");
+  const [project] = await h.command("get_projects");
+  await h.command("add_grade", { args: { name: "Meister", rate_eur_h: 48.75 } });
+  const [grade] = await h.command("get_grades");
+  const dates = Array.from({ length: 29 }, (_, i) => `2024-02-${String(i + 1).padStart(2, "0")}`);
   for (const employee of employees) {
-    await h.command('set_employee_overtime_rate', { args: { employee_id: employee.id, overtime_rate_eur_h: 123.45 } });
-    await h.command('set_employee_grade', { args: { employee_id: employee.id, grade_id: grade.id } });
-    await h.command('save_timesheet', {
+    await h.command("set_employee_overtime_rate", { args: { employee_id: employee.id, overtime_rate_eur_h: 123.45 } });
+    await h.command("set_employee_grade", { args: { employee_id: employee.id, grade_id: grade.id } });
+    await h.command("save_timesheet", {
       payload: {
         employee_id: employee.id,
-        week: '2024-W06',
-        days: dates.map((date) => ({ date, food_id: null, rows: [{ project_id: project.id, hours: 12, overtime: 6.4 }] })),
+        week: "2024-W06",
+        days: dates.map((date) => ({
+          date,
+          food_id: null,
+          rows: [{ project_id: project.id, hours: 12, overtime: 6.4 }],
+        })),
       },
     });
   }
@@ -60,10 +64,10 @@ function overflowing(page, selector) {
 
 // Table cells whose text is cut, leaving out the name columns, which may end in an ellipsis.
 function cutCells(page, tableName, nameColumns) {
-  return page.getByRole('table', { name: tableName }).evaluate((table, skip) => {
+  return page.getByRole("table", { name: tableName }).evaluate((table, skip) => {
     const cut = [];
-    for (const row of table.querySelectorAll('[role=row]')) {
-      [...row.querySelectorAll('[role=cell]')].forEach((cell, column) => {
+    for (const row of table.querySelectorAll("[role=row]")) {
+      [...row.querySelectorAll("[role=cell]")].forEach((cell, column) => {
         if (!skip.includes(column) && cell.scrollWidth > cell.clientWidth) {
           cut.push({ column, text: cell.textContent, box: cell.clientWidth, content: cell.scrollWidth });
         }
@@ -75,146 +79,175 @@ function cutCells(page, tableName, nameColumns) {
 
 function pdfWords(file) {
   return new Promise((resolve, reject) => {
-    execFile('pdftotext', ['-bbox', file, '-'], (error, stdout, stderr) => {
+    execFile("pdftotext", ["-bbox", file, "-"], (error, stdout, stderr) => {
       if (error) return reject(new Error(stderr || error.message));
       const page = stdout.match(/<page width="([\d.]+)" height="([\d.]+)">/);
-      const words = [...stdout.matchAll(/<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)<\/word>/g)]
-        .map(([, xMin, xMax, text]) => ({ xMin: Number(xMin), xMax: Number(xMax), text: text.replace(/&amp;/g, '&') }));
+      const words = [
+        ...stdout.matchAll(/<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)<\/word>/g),
+      ].map(([, xMin, xMax, text]) => ({ xMin: Number(xMin), xMax: Number(xMax), text: text.replace(/&amp;/g, "&") }));
       resolve({ width: Number(page[1]), height: Number(page[2]), words });
     });
   });
 }
 
-describe('layout at 1200 × 800', () => {
-  it('payroll: the table fits its card and no figure, heading or period is cut', async () => {
+describe("layout at 1200 × 800", () => {
+  it("payroll: the table fits its card and no figure, heading or period is cut", async () => {
     harness = await Harness.start();
-    const page = await openPage('#/payroll');
-    await page.getByText('3 Mitarbeiter').waitFor();
-    await page.getByText('68.736,96 €').waitFor();
-    await screenshot(page, 'layout-payroll');
-    assert.deepEqual(await overflowing(page, '.card'), []);
-    assert.deepEqual(await cutCells(page, 'Lohnkosten', [0]), []);
-    assert.equal(await page.getByRole('cell', { name: '22.912,32 €' }).count(), 3);
+    const page = await openPage("#/payroll");
+    await page.getByText("3 Mitarbeiter").waitFor();
+    await page.getByText("68.736,96 €").waitFor();
+    await screenshot(page, "layout-payroll");
+    assert.deepEqual(await overflowing(page, ".card"), []);
+    assert.deepEqual(await cutCells(page, "Lohnkosten", [0]), []);
+    assert.equal(await page.getByRole("cell", { name: "22.912,32 €" }).count(), 3);
   });
 
-  it('payroll print document: A4 portrait shows the last column whole', async () => {
+  it("payroll print document: A4 portrait shows the last column whole", async () => {
     harness = await Harness.start();
-    const page = await openPage('#/payroll');
-    await page.getByText('3 Mitarbeiter').waitFor();
+    const page = await openPage("#/payroll");
+    await page.getByText("3 Mitarbeiter").waitFor();
     await page.context().addInitScript(() => {
       window.print = () => {};
     });
-    const popupOpened = page.waitForEvent('popup');
-    await page.getByRole('button', { name: 'Drucken' }).click();
+    const popupOpened = page.waitForEvent("popup");
+    await page.getByRole("button", { name: "Drucken" }).click();
     const popup = await popupOpened;
     await popup.waitForLoadState();
     await fs.mkdir(artifactsDir, { recursive: true });
-    const file = path.join(artifactsDir, 'layout-print-a4.pdf');
-    await popup.pdf({ path: file, format: 'A4', margin: { top: '1cm', right: '1cm', bottom: '1cm', left: '1cm' } });
+    const file = path.join(artifactsDir, "layout-print-a4.pdf");
+    await popup.pdf({ path: file, format: "A4", margin: { top: "1cm", right: "1cm", bottom: "1cm", left: "1cm" } });
 
     const { width, height, words } = await pdfWords(file);
     assert.ok(height > width, `portrait page expected, got ${width} × ${height}`);
-    const rightEdge = width - (72 / 2.54); // 1 cm in points
+    const rightEdge = width - 72 / 2.54; // 1 cm in points
     const beyond = words.filter((word) => word.xMax > rightEdge + 0.5);
     assert.deepEqual(beyond, []);
     const texts = words.map((word) => word.text);
     // Last column: its heading, every row's amount and the total.
-    assert.ok(texts.includes('Überst.-Betrag') || texts.includes('Überst.-'), texts.join(' '));
-    assert.ok(texts.includes('(€)'), texts.join(' '));
-    assert.equal(texts.filter((text) => text === '22.912,32').length, 3, texts.join(' '));
-    assert.ok(texts.includes('68.736,96'), texts.join(' '));
+    assert.ok(texts.includes("Überst.-Betrag") || texts.includes("Überst.-"), texts.join(" "));
+    assert.ok(texts.includes("(€)"), texts.join(" "));
+    assert.equal(texts.filter((text) => text === "22.912,32").length, 3, texts.join(" "));
+    assert.ok(texts.includes("68.736,96"), texts.join(" "));
     // The last column stands right of every other one.
-    const amount = words.find((word) => word.text === '68.736,96');
-    const rate = words.filter((word) => word.text === '123,45').at(-1);
+    const amount = words.find((word) => word.text === "68.736,96");
+    const rate = words.filter((word) => word.text === "123,45").at(-1);
     assert.ok(amount.xMin > rate.xMax, JSON.stringify({ amount, rate }));
   });
 
-  it('reports: the group table fits its card and no figure is cut', async () => {
+  it("reports: the group table fits its card and no figure is cut", async () => {
     harness = await Harness.start();
-    const page = await openPage('#/reports');
-    await page.getByLabel('Von (inkl.)').fill('2024-02-01');
-    await page.getByLabel('Bis (inkl.)').fill('2024-02-29');
-    await page.getByRole('button', { name: 'Neu laden' }).click();
-    await page.getByText('3 Einträge (gefiltert)').waitFor();
-    await screenshot(page, 'layout-reports');
-    assert.deepEqual(await overflowing(page, '.card, .report-table-wrap'), []);
-    assert.deepEqual(await cutCells(page, 'Gruppen', [0, 1]), []);
-    const costs = await page.getByRole('table', { name: 'Gruppen' }).getByRole('row').last().getByRole('cell').last().textContent();
+    const page = await openPage("#/reports");
+    await page.getByLabel("Von (inkl.)").fill("2024-02-01");
+    await page.getByLabel("Bis (inkl.)").fill("2024-02-29");
+    await page.getByRole("button", { name: "Neu laden" }).click();
+    await page.getByText("3 Einträge (gefiltert)").waitFor();
+    await screenshot(page, "layout-reports");
+    assert.deepEqual(await overflowing(page, ".card, .report-table-wrap"), []);
+    assert.deepEqual(await cutCells(page, "Gruppen", [0, 1]), []);
+    const costs = await page
+      .getByRole("table", { name: "Gruppen" })
+      .getByRole("row")
+      .last()
+      .getByRole("cell")
+      .last()
+      .textContent();
     assert.match(costs, /^\d{2,3}\.\d{3},\d{2} €$/);
     // The four filters share the width equally, however long a name in their lists is.
-    const fields = await page.locator('.card .field').evaluateAll((all) => all.map((f) => Math.round(f.getBoundingClientRect().width)));
+    const fields = await page
+      .locator(".card .field")
+      .evaluateAll((all) => all.map((f) => Math.round(f.getBoundingClientRect().width)));
     assert.equal(fields.length, 4);
     assert.ok(Math.max(...fields) - Math.min(...fields) <= 1, JSON.stringify(fields));
   });
 
-  it('timesheet: headings fit their columns, selects are the stylesheet’s, the meal choice is whole', async () => {
+  it("timesheet: headings fit their columns, selects are the stylesheet’s, the meal choice is whole", async () => {
     harness = await Harness.start();
-    const page = await openPage('#/');
-    await page.locator('.ts-hero-select').selectOption({ label: EMPLOYEES[0] });
-    await page.locator('.ts-project').first().waitFor();
-    await screenshot(page, 'layout-timesheet');
+    const page = await openPage("#/");
+    await page.locator(".ts-hero-select").selectOption({ label: EMPLOYEES[0] });
+    await page.locator(".ts-project").first().waitFor();
+    await screenshot(page, "layout-timesheet");
 
     for (const width of [1200, 1000]) {
       await page.setViewportSize({ width, height: 800 });
-      assert.deepEqual(await overflowing(page, '.ts-header > div'), [], `window ${width} px`);
+      assert.deepEqual(await overflowing(page, ".ts-header > div"), [], `window ${width} px`);
     }
     await page.setViewportSize({ width: 1200, height: 800 });
 
     const selects = await page.evaluate(() => {
-      const canvas = document.createElement('canvas').getContext('2d');
-      return [...document.querySelectorAll('select')].map((select) => {
+      const canvas = document.createElement("canvas").getContext("2d");
+      return [...document.querySelectorAll("select")].map((select) => {
         const style = getComputedStyle(select);
         canvas.font = style.font;
         const textBox = select.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
         return {
-          hero: select.classList.contains('ts-hero-select'),
+          hero: select.classList.contains("ts-hero-select"),
           appearance: style.appearance,
           height: select.getBoundingClientRect().height,
           text: select.selectedOptions[0]?.text,
-          fits: canvas.measureText(select.selectedOptions[0]?.text ?? '').width <= textBox,
+          fits: canvas.measureText(select.selectedOptions[0]?.text ?? "").width <= textBox,
         };
       });
     });
-    assert.ok(selects.every((s) => s.appearance === 'none'), JSON.stringify(selects));
-    assert.ok(selects.filter((s) => !s.hero).every((s) => s.height === 34), JSON.stringify(selects));
-    const meals = selects.filter((s) => s.text === '— kein Essen —');
+    assert.ok(
+      selects.every((s) => s.appearance === "none"),
+      JSON.stringify(selects),
+    );
+    assert.ok(
+      selects.filter((s) => !s.hero).every((s) => s.height === 34),
+      JSON.stringify(selects),
+    );
+    const meals = selects.filter((s) => s.text === "— kein Essen —");
     assert.equal(meals.length, 6);
-    assert.ok(meals.every((s) => s.fits), JSON.stringify(meals));
+    assert.ok(
+      meals.every((s) => s.fits),
+      JSON.stringify(meals),
+    );
     assert.ok(selects.find((s) => s.hero).fits, JSON.stringify(selects));
   });
 
-  it('timesheet, narrow window: the number fields are named and show what they hold', async () => {
+  it("timesheet, narrow window: the number fields are named and show what they hold", async () => {
     harness = await Harness.start();
-    const page = await openPage('#/');
-    await page.locator('.ts-project').first().waitFor();
-    const hours = page.getByRole('textbox', { name: 'Arbeitszeit Mo, Zeile 1' });
-    const overtime = page.getByRole('textbox', { name: 'Überst. Sa, Zeile 3' });
+    const page = await openPage("#/");
+    await page.locator(".ts-project").first().waitFor();
+    const hours = page.getByRole("textbox", { name: "Arbeitszeit Mo, Zeile 1" });
+    const overtime = page.getByRole("textbox", { name: "Überst. Sa, Zeile 3" });
     assert.equal(await hours.count(), 1);
     assert.equal(await overtime.count(), 1);
-    const hints = page.locator('.ts-numhint');
+    const hints = page.locator(".ts-numhint");
     assert.equal(await hints.first().isVisible(), false);
 
     await page.setViewportSize({ width: 800, height: 800 });
-    assert.equal(await page.locator('.ts-header').isVisible(), false);
+    assert.equal(await page.locator(".ts-header").isVisible(), false);
     assert.equal(await hints.count(), 36);
-    assert.deepEqual(
-      await page.locator('.ts-dayblock').first().locator('.ts-numhint:visible').allTextContents(),
-      ['Arbeitszeit', 'Überst.', 'Arbeitszeit', 'Überst.', 'Arbeitszeit', 'Überst.'],
-    );
+    assert.deepEqual(await page.locator(".ts-dayblock").first().locator(".ts-numhint:visible").allTextContents(), [
+      "Arbeitszeit",
+      "Überst.",
+      "Arbeitszeit",
+      "Überst.",
+      "Arbeitszeit",
+      "Überst.",
+    ]);
     // Each hint stands directly above its own field.
     const [hint, field] = await Promise.all([hints.first().boundingBox(), hours.boundingBox()]);
-    assert.ok(hint.y + hint.height <= field.y + 1 && field.y - (hint.y + hint.height) < 12, JSON.stringify({ hint, field }));
-    await screenshot(page, 'layout-timesheet-narrow');
+    assert.ok(
+      hint.y + hint.height <= field.y + 1 && field.y - (hint.y + hint.height) < 12,
+      JSON.stringify({ hint, field }),
+    );
+    await screenshot(page, "layout-timesheet-narrow");
   });
 
-  it('a disabled primary button looks disabled', async () => {
+  it("a disabled primary button looks disabled", async () => {
     harness = await Harness.start();
-    const page = await openPage('#/masterdata');
-    const add = page.getByRole('button', { name: 'Hinzufügen' });
-    const look = () => add.evaluate((button) => ({ opacity: getComputedStyle(button).opacity, cursor: getComputedStyle(button).cursor }));
+    const page = await openPage("#/masterdata");
+    const add = page.getByRole("button", { name: "Hinzufügen" });
+    const look = () =>
+      add.evaluate((button) => ({
+        opacity: getComputedStyle(button).opacity,
+        cursor: getComputedStyle(button).cursor,
+      }));
     assert.equal(await add.isDisabled(), true);
-    assert.deepEqual(await look(), { opacity: '0.5', cursor: 'not-allowed' });
-    await page.getByPlaceholder('z. B. Max Mustermann').fill('Bärbel Schäfer');
-    assert.deepEqual(await look(), { opacity: '1', cursor: 'default' });
+    assert.deepEqual(await look(), { opacity: "0.5", cursor: "not-allowed" });
+    await page.getByPlaceholder("z. B. Max Mustermann").fill("Bärbel Schäfer");
+    assert.deepEqual(await look(), { opacity: "1", cursor: "default" });
   });
 });

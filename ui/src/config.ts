@@ -23,7 +23,4 @@ export const updateServerAddress = setting(
   DEFAULT_UPDATE_SERVER_ADDRESS,
 ).replace(/\/+$/, "");
 
-export const supportEmailAddress = setting(
-  import.meta.env.VITE_SUPPORT_EMAIL_ADDRESS,
-  DEFAULT_SUPPORT_EMAIL_ADDRESS,
-);
+export const supportEmailAddress = setting(import.meta.env.VITE_SUPPORT_EMAIL_ADDRESS, DEFAULT_SUPPORT_EMAIL_ADDRESS);

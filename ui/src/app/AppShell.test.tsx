@@ -90,7 +90,11 @@ describe("start-up", () => {
   });
 
   test("the location button is disabled while the check runs", async () => {
-    installFakeBridge({ get_app_version: () => "0.2.0", is_first_start: () => false, debug_db_info: () => new Promise(() => {}) });
+    installFakeBridge({
+      get_app_version: () => "0.2.0",
+      is_first_start: () => false,
+      debug_db_info: () => new Promise(() => {}),
+    });
     mountApp();
     expect(screen.getByRole("button", { name: "Speicherort wählen …" })).toBeDisabled();
   });
@@ -99,7 +103,11 @@ describe("start-up", () => {
 describe("database missing", () => {
   test("the fallback database shows the missing view and no page, whatever the route", async () => {
     const user = userEvent.setup();
-    installFakeBridge({ get_app_version: () => "0.2.0", is_first_start: () => false, debug_db_info: () => FALLBACK_DB });
+    installFakeBridge({
+      get_app_version: () => "0.2.0",
+      is_first_start: () => false,
+      debug_db_info: () => FALLBACK_DB,
+    });
     mountApp();
     const dialog = await screen.findByRole("dialog", { name: "Datenbank nicht gefunden" });
     expect(dialog).toHaveTextContent(
@@ -293,11 +301,11 @@ describe("options menu", () => {
 
     await user.click(button);
     expect(button).toHaveAttribute("aria-expanded", "true");
-    expect(within(screen.getByRole("menu")).getAllByRole("menuitem").map((i) => i.textContent)).toEqual([
-      "Über Hourloom",
-      "Auf Updates prüfen...",
-      "Support: support@hourloom.example",
-    ]);
+    expect(
+      within(screen.getByRole("menu"))
+        .getAllByRole("menuitem")
+        .map((i) => i.textContent),
+    ).toEqual(["Über Hourloom", "Auf Updates prüfen...", "Support: support@hourloom.example"]);
 
     await user.click(screen.getByText("Seite Eingabe"));
     expect(screen.queryByRole("menu")).not.toBeInTheDocument();

@@ -255,7 +255,12 @@ describe("default location, reconnecting, information", () => {
   test("failed database information shows the fixed text only", async () => {
     bridge({ debug_db_info: fail("SQL logic error") });
     await showDatabaseInfo(recordingFrame());
-    expect(log).toEqual(["dbInfoBusy=true", "debug_db_info", "alert:DB-Info konnte nicht geladen werden.", "dbInfoBusy=false"]);
+    expect(log).toEqual([
+      "dbInfoBusy=true",
+      "debug_db_info",
+      "alert:DB-Info konnte nicht geladen werden.",
+      "dbInfoBusy=false",
+    ]);
     expect(consoleError).toHaveBeenCalledWith("debug_db_info fehlgeschlagen:", "SQL logic error");
   });
 });

@@ -1,11 +1,5 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, test, vi } from "vitest";
-import {
-  checkForUpdates,
-  decideUpdate,
-  isNewerVersion,
-  parseServerVersion,
-  updateFailureText,
-} from "./updates";
+import { checkForUpdates, decideUpdate, isNewerVersion, parseServerVersion, updateFailureText } from "./updates";
 import { installFakeBridge } from "../test/fakeBridge";
 import { closedLoopbackAddress, startLoopbackServer } from "../test/loopbackServer";
 

@@ -9,10 +9,7 @@ const VERSION_PATTERN = /^\d+\.\d+\.\d+$/;
 
 export const INVALID_VERSION_FORMAT = "Ungültiges Versionsformat vom Server empfangen.";
 
-export type UpdateDecision =
-  | { kind: "invalid" }
-  | { kind: "newer"; remote: string }
-  | { kind: "current" };
+export type UpdateDecision = { kind: "invalid" } | { kind: "newer"; remote: string } | { kind: "current" };
 
 /** The server's version text, trimmed, or null when it is not three dot-separated digit groups. */
 export function parseServerVersion(body: string): string | null {
@@ -58,10 +55,7 @@ export function updateFailureText(serverAddress: string): string {
   ].join("\n");
 }
 
-export async function checkForUpdates(
-  appVersion: string,
-  serverAddress: string = updateServerAddress,
-): Promise<void> {
+export async function checkForUpdates(appVersion: string, serverAddress: string = updateServerAddress): Promise<void> {
   try {
     // The version text changes with every release: never take it from a cache.
     const response = await fetch(`${serverAddress}/downloads/version.txt`, {

@@ -1,12 +1,5 @@
 import { afterEach, describe, expect, test } from "vitest";
-import {
-  confirmDialog,
-  invokeCommand,
-  messageDialog,
-  openUrl,
-  saveDialog,
-  saveTextFile,
-} from "./bridge";
+import { confirmDialog, invokeCommand, messageDialog, openUrl, saveDialog, saveTextFile } from "./bridge";
 import { installFakeBridge } from "../test/fakeBridge";
 
 afterEach(() => {
@@ -64,7 +57,12 @@ describe("extension operations", () => {
       "dialog|save",
       { options: { defaultPath: "x.db" } },
     ],
-    ["message with a text as title", () => messageDialog("Hallo", "Titel"), "dialog|message", { message: "Hallo", title: "Titel" }],
+    [
+      "message with a text as title",
+      () => messageDialog("Hallo", "Titel"),
+      "dialog|message",
+      { message: "Hallo", title: "Titel" },
+    ],
     [
       "message with an options object",
       () => messageDialog("Hallo", { kind: "error", okLabel: "OK" }),
@@ -78,9 +76,19 @@ describe("extension operations", () => {
       "dialog|confirm",
       { message: "Löschen?", title: "T", kind: "warning", okButtonLabel: "Ja", cancelButtonLabel: "Nein" },
     ],
-    ["confirm with a text as title", () => confirmDialog("Sicher?", "Frage"), "dialog|confirm", { message: "Sicher?", title: "Frage" }],
+    [
+      "confirm with a text as title",
+      () => confirmDialog("Sicher?", "Frage"),
+      "dialog|confirm",
+      { message: "Sicher?", title: "Frage" },
+    ],
     ["open URL", () => openUrl("mailto:a@b.example"), "opener|open_url", { url: "mailto:a@b.example" }],
-    ["open URL with a program", () => openUrl("https://x.example", "firefox"), "opener|open_url", { url: "https://x.example", with: "firefox" }],
+    [
+      "open URL with a program",
+      () => openUrl("https://x.example", "firefox"),
+      "opener|open_url",
+      { url: "https://x.example", with: "firefox" },
+    ],
   ];
 
   test.each(cases)("%s", async (_name, run, cmd, args) => {

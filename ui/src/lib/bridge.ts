@@ -43,11 +43,7 @@ export interface ConfirmDialogOptions extends MessageDialogOptions {
 const BRIDGE_MISSING = "Die Verbindung zum Programm ist nicht verfügbar.";
 
 /** Sends a command (or an extension operation) and resolves with its decoded JSON reply. */
-export function invokeCommand<T = unknown>(
-  cmd: string,
-  args: CommandArgs = {},
-  options?: InvokeOptions,
-): Promise<T> {
+export function invokeCommand<T = unknown>(cmd: string, args: CommandArgs = {}, options?: InvokeOptions): Promise<T> {
   const bridge = window.__HOURLOOM__;
   if (!bridge) return Promise.reject(BRIDGE_MISSING);
   try {
@@ -80,10 +76,7 @@ export async function saveDialog(options: SaveDialogOptions = {}): Promise<strin
 }
 
 /** Native message dialog; settles when the user closes it. */
-export async function messageDialog(
-  message: string,
-  options?: string | MessageDialogOptions,
-): Promise<void> {
+export async function messageDialog(message: string, options?: string | MessageDialogOptions): Promise<void> {
   const { title, kind, okLabel } = dialogOptions(options);
   await invokeCommand(
     "dialog|message",
@@ -92,10 +85,7 @@ export async function messageDialog(
 }
 
 /** Native yes/no question: true only when the user confirms. */
-export async function confirmDialog(
-  message: string,
-  options?: string | ConfirmDialogOptions,
-): Promise<boolean> {
+export async function confirmDialog(message: string, options?: string | ConfirmDialogOptions): Promise<boolean> {
   const { title, kind, okLabel, cancelLabel } = dialogOptions(options);
   const answer = await invokeCommand(
     "dialog|confirm",

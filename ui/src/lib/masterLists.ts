@@ -1,6 +1,14 @@
 // The master lists as the pages ask for them: all together, so one failure fails the whole load.
 
-import { getEmployees, getEmployeesEx, getFoods, getGrades, getProjects, getProjectsEx, type NamedRecord } from "./commands";
+import {
+  getEmployees,
+  getEmployeesEx,
+  getFoods,
+  getGrades,
+  getProjects,
+  getProjectsEx,
+  type NamedRecord,
+} from "./commands";
 import { list } from "./replyValues";
 
 export interface ActiveLists {
@@ -16,7 +24,12 @@ export async function fetchActiveLists(): Promise<ActiveLists> {
 }
 
 /** The raw replies of all four lists, archived records included; rejects when any of them fails. */
-export async function fetchAllLists(): Promise<{ employees: unknown; projects: unknown; foods: unknown; grades: unknown }> {
+export async function fetchAllLists(): Promise<{
+  employees: unknown;
+  projects: unknown;
+  foods: unknown;
+  grades: unknown;
+}> {
   const [employees, projects, foods, grades] = await Promise.all([
     getEmployeesEx(),
     getProjectsEx(),

@@ -51,7 +51,13 @@ export function installFakeMasterData(initial: Partial<FakeStore> = {}) {
     get_foods: () => store.foods.map((f) => ({ ...f })),
     get_grades: () => store.grades.map((g) => ({ ...g })),
     add_employee: (a) => {
-      store.employees.push({ id: key(), name: String(args(a).name), grade_id: null, is_archived: false, overtime_rate_eur_h: 0 });
+      store.employees.push({
+        id: key(),
+        name: String(args(a).name),
+        grade_id: null,
+        is_archived: false,
+        overtime_rate_eur_h: 0,
+      });
       return null;
     },
     add_project: (a) => {
@@ -107,7 +113,12 @@ export function installFakeMasterData(initial: Partial<FakeStore> = {}) {
     },
     add_grade: (a) => {
       const { name, rate_eur_h, rate_overtime_eur_h } = inner(a);
-      store.grades.push({ id: key(), name: String(name), rate_eur_h: rate_eur_h as number, rate_overtime_eur_h: (rate_overtime_eur_h as number) ?? 0 });
+      store.grades.push({
+        id: key(),
+        name: String(name),
+        rate_eur_h: rate_eur_h as number,
+        rate_overtime_eur_h: (rate_overtime_eur_h as number) ?? 0,
+      });
       return null;
     },
     update_grade: (a) => {

@@ -19,9 +19,8 @@ export function DatabaseDialog({ checking, pathBusy, onChooseLocation, onRetry }
   return (
     <Modal title="Datenbank nicht gefunden">
       <p style={{ margin: "8px 0 12px" }}>
-        Die zuletzt verwendete Datei-Datenbank konnte nicht geöffnet werden. Häufige Ursache: Das
-        USB-Laufwerk ist nicht verbunden. Momentan läuft die App im <b>In-Memory-Fallback</b> (nicht
-        persistent).
+        Die zuletzt verwendete Datei-Datenbank konnte nicht geöffnet werden. Häufige Ursache: Das USB-Laufwerk ist nicht
+        verbunden. Momentan läuft die App im <b>In-Memory-Fallback</b> (nicht persistent).
       </p>
       <div className="modal-actions" style={actionRowStyle}>
         <button type="button" disabled={pathBusy} onClick={onChooseLocation}>

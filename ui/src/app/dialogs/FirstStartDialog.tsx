@@ -10,8 +10,8 @@ export function FirstStartDialog({ pathBusy, onConfirmDefault, onChooseLocation 
   return (
     <Modal title="Willkommen beim Hourloom!" boxStyle={{ maxWidth: 500 }}>
       <p style={{ margin: "8px 0 12px", lineHeight: 1.4 }}>
-        Da dies dein erster Start ist, richten wir eine neue lokale Datenbank für deine Daten ein.
-        Standardmäßig speichern wir die Datei in deinen Dokumenten:
+        Da dies dein erster Start ist, richten wir eine neue lokale Datenbank für deine Daten ein. Standardmäßig
+        speichern wir die Datei in deinen Dokumenten:
       </p>
       <div
         style={{
@@ -28,8 +28,8 @@ export function FirstStartDialog({ pathBusy, onConfirmDefault, onChooseLocation 
         {"Dokumente\\Hourloom\\hourloom.sqlite3"}
       </div>
       <p style={{ margin: "8px 0 16px", fontSize: 12, opacity: 0.85, lineHeight: 1.4 }}>
-        Tipp: Du kannst diesen Pfad einfach bestätigen oder einen anderen Ordner (z. B. auf einem
-        USB-Stick oder im OneDrive-Ordner für automatische Backups) wählen.
+        Tipp: Du kannst diesen Pfad einfach bestätigen oder einen anderen Ordner (z. B. auf einem USB-Stick oder im
+        OneDrive-Ordner für automatische Backups) wählen.
       </p>
       <div className="modal-actions" style={actionRowStyle}>
         <button type="button" className="btn-primary" disabled={pathBusy} onClick={onConfirmDefault}>

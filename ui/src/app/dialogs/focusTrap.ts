@@ -68,7 +68,8 @@ function onKeyDown(event: KeyboardEvent) {
   const index = candidates.indexOf(document.activeElement as HTMLElement);
   const step = event.shiftKey ? -1 : 1;
   // From outside the list (the box itself, or nowhere) Tab enters at the start, Shift+Tab at the end.
-  const next = index < 0 ? (event.shiftKey ? candidates.length - 1 : 0) : (index + step + candidates.length) % candidates.length;
+  const next =
+    index < 0 ? (event.shiftKey ? candidates.length - 1 : 0) : (index + step + candidates.length) % candidates.length;
   candidates[next].focus();
 }
 

@@ -125,7 +125,9 @@ test("lists are shown in German order, not in the order received", async () => {
   const user = await showPage();
   const names = [...document.querySelectorAll(".md-emp-name")].map((n) => n.textContent);
   expect(names).toEqual(["Ärztehaus", "Ölmühle", "Zoll"]);
-  const options = within(card("Zoll")).getAllByRole("option").map((o) => o.textContent);
+  const options = within(card("Zoll"))
+    .getAllByRole("option")
+    .map((o) => o.textContent);
   expect(options).toEqual(["— keine —", "Ärzte (30,00 €/h)", "Zimmerer (20,00 €/h)"]);
   await user.click(screen.getByRole("button", { name: "📁 Projekte" }));
   expect(listItems("Aktive Projekte")).toEqual(["Ärztehaus", "Ölmühle", "Zauntor", "Zoll"]);
@@ -138,25 +140,28 @@ describe("adding", () => {
     ["employee", "👥 Mitarbeiter & Sätze", "z. B. Max Mustermann", "add_employee", /^e\d{14,16}$/],
     ["project", "📁 Projekte", "z. B. Wohnhaus Mustermann", "add_project", /^p\d{14,16}$/],
     ["meal option", "🍽️ Verpflegung (Essen)", "z. B. Pizzeria", "add_food", /^f\d{14,16}$/],
-  ])("a %s is sent trimmed with a client id, then the input empties and the lists load", async (_kind, tab, placeholder, cmd, idPattern) => {
-    const fake = installFakeMasterData();
-    const user = await showPage();
-    await user.click(screen.getByRole("button", { name: tab }));
-    const input = screen.getByPlaceholderText(placeholder);
-    const add = screen.getByRole("button", { name: "Hinzufügen" });
-    await user.type(input, "   ");
-    expect(add).toBeDisabled();
-    await user.clear(input);
-    await user.type(input, "  Kantine Süd  ");
-    fake.calls.length = 0;
-    await user.click(add);
-    await waitFor(() => expect(screen.getByText("Kantine Süd")).toBeInTheDocument());
-    expect(fake.names()).toEqual([cmd, ...LOAD]);
-    const sent = fake.calls[0].args as { id: string; name: string };
-    expect(sent.name).toBe("Kantine Süd");
-    expect(sent.id).toMatch(idPattern);
-    expect(input).toHaveValue("");
-  });
+  ])(
+    "a %s is sent trimmed with a client id, then the input empties and the lists load",
+    async (_kind, tab, placeholder, cmd, idPattern) => {
+      const fake = installFakeMasterData();
+      const user = await showPage();
+      await user.click(screen.getByRole("button", { name: tab }));
+      const input = screen.getByPlaceholderText(placeholder);
+      const add = screen.getByRole("button", { name: "Hinzufügen" });
+      await user.type(input, "   ");
+      expect(add).toBeDisabled();
+      await user.clear(input);
+      await user.type(input, "  Kantine Süd  ");
+      fake.calls.length = 0;
+      await user.click(add);
+      await waitFor(() => expect(screen.getByText("Kantine Süd")).toBeInTheDocument());
+      expect(fake.names()).toEqual([cmd, ...LOAD]);
+      const sent = fake.calls[0].args as { id: string; name: string };
+      expect(sent.name).toBe("Kantine Süd");
+      expect(sent.id).toMatch(idPattern);
+      expect(input).toHaveValue("");
+    },
+  );
 
   test("a refused add is shown, keeps the input and loads nothing", async () => {
     const fake = installFakeMasterData();
@@ -221,7 +226,8 @@ describe("deleting archived records with time entries", () => {
     {
       kind: "employee",
       cmd: "delete_employee_checked",
-      setup: () => installFakeMasterData({ employees: [employee("7", "Jana Ott", { is_archived: true })], entries: { "7": 2 } }),
+      setup: () =>
+        installFakeMasterData({ employees: [employee("7", "Jana Ott", { is_archived: true })], entries: { "7": 2 } }),
       open: async (user: ReturnType<typeof userEvent.setup>) => {
         await user.click(screen.getByRole("button", { name: "Archivierte Mitarbeiter anzeigen (1)" }));
       },
@@ -255,21 +261,24 @@ describe("deleting archived records with time entries", () => {
     expect(alerts).toEqual([]);
   });
 
-  test.each(cases)("$kind: confirming sends exactly one forced call, then loads", async ({ cmd, setup, open, gone }) => {
-    const fake = setup();
-    confirmAnswer = true;
-    const user = await showPage();
-    await open(user);
-    fake.calls.length = 0;
-    await user.click(screen.getByRole("button", { name: "Löschen" }));
-    await waitFor(() => expect(screen.getByText(gone)).toBeInTheDocument());
-    expect(fake.calls.map((c) => [c.cmd, c.args])).toEqual([
-      [cmd, { id: "7", force: false }],
-      [cmd, { id: "7", force: true }],
-      ...LOAD.map((name) => [name, name.endsWith("_ex") ? { args: { include_archived: true } } : {}]),
-    ]);
-    expect(confirms).toHaveLength(1);
-  });
+  test.each(cases)(
+    "$kind: confirming sends exactly one forced call, then loads",
+    async ({ cmd, setup, open, gone }) => {
+      const fake = setup();
+      confirmAnswer = true;
+      const user = await showPage();
+      await open(user);
+      fake.calls.length = 0;
+      await user.click(screen.getByRole("button", { name: "Löschen" }));
+      await waitFor(() => expect(screen.getByText(gone)).toBeInTheDocument());
+      expect(fake.calls.map((c) => [c.cmd, c.args])).toEqual([
+        [cmd, { id: "7", force: false }],
+        [cmd, { id: "7", force: true }],
+        ...LOAD.map((name) => [name, name.endsWith("_ex") ? { args: { include_archived: true } } : {}]),
+      ]);
+      expect(confirms).toHaveLength(1);
+    },
+  );
 
   test("a refusal of the forced call and any other refusal are shown unchanged", async () => {
     const fake = installFakeMasterData({ employees: [employee("7", "Jana Ott", { is_archived: true })] });
@@ -304,7 +313,10 @@ describe("overtime rate of an employee", () => {
 
   test("the stored rate shows as field text and hint; Speichern waits for a real change", async () => {
     installFakeMasterData({
-      employees: [employee("1", "Anna", { overtime_rate_eur_h: 12.5 }), employee("2", "Bernd", { overtime_rate_eur_h: 1234.5 })],
+      employees: [
+        employee("1", "Anna", { overtime_rate_eur_h: 12.5 }),
+        employee("2", "Bernd", { overtime_rate_eur_h: 1234.5 }),
+      ],
     });
     const user = await showPage();
     expect(rateField("Anna")).toHaveValue("12,50");
@@ -403,7 +415,11 @@ describe("pay grade of an employee", () => {
   test("the tooltip names the grade, none, or an unknown one", async () => {
     installFakeMasterData({
       grades,
-      employees: [employee("1", "Anna", { grade_id: "2" }), employee("2", "Bernd"), employee("3", "Carla", { grade_id: "99" })],
+      employees: [
+        employee("1", "Anna", { grade_id: "2" }),
+        employee("2", "Bernd"),
+        employee("3", "Carla", { grade_id: "99" }),
+      ],
     });
     await showPage();
     expect(within(card("Anna")).getByRole("combobox")).toHaveAttribute("title", "Facharbeiter (20,50 €/h)");
@@ -419,7 +435,10 @@ describe("pay grade of an employee", () => {
     fake.calls.length = 0;
     await user.selectOptions(select(), "Helfer (15,00 €/h)");
     await waitFor(() => expect(select()).toHaveValue("1"));
-    expect(fake.calls[0]).toMatchObject({ cmd: "set_employee_grade", args: { args: { employee_id: "1", grade_id: "1" } } });
+    expect(fake.calls[0]).toMatchObject({
+      cmd: "set_employee_grade",
+      args: { args: { employee_id: "1", grade_id: "1" } },
+    });
     await settled();
 
     fake.calls.length = 0;
@@ -464,7 +483,10 @@ describe("pay grades", () => {
     await user.clear(rate);
     await user.type(rate, "24,50 Euro");
     await user.click(add);
-    expect(alerts).toEqual(["Bitte einen gültigen Stunden-Satz eingeben.", "Bitte einen gültigen Stunden-Satz eingeben."]);
+    expect(alerts).toEqual([
+      "Bitte einen gültigen Stunden-Satz eingeben.",
+      "Bitte einen gültigen Stunden-Satz eingeben.",
+    ]);
     expect(fake.calls).toEqual([]);
     expect(rate).toHaveValue("24,50 Euro");
 
@@ -472,7 +494,10 @@ describe("pay grades", () => {
     await user.type(rate, "18,5 €/h");
     await user.click(add);
     await waitFor(() => expect(screen.getByText("18,50 €/h")).toBeInTheDocument());
-    expect(fake.calls[0]).toMatchObject({ cmd: "add_grade", args: { args: { name: "Facharbeiter", rate_eur_h: 18.5 } } });
+    expect(fake.calls[0]).toMatchObject({
+      cmd: "add_grade",
+      args: { args: { name: "Facharbeiter", rate_eur_h: 18.5 } },
+    });
     expect(name).toHaveValue("");
     expect(rate).toHaveValue("");
   });
@@ -518,18 +543,25 @@ describe("pay grades", () => {
     answers = [" Vorarbeiter ", ""];
     await user.click(meister);
     await waitFor(() => expect(screen.getByText("Vorarbeiter")).toBeInTheDocument());
-    expect(fake.calls[0]).toMatchObject({ cmd: "update_grade", args: { args: { id: "2", name: "Vorarbeiter", rate_eur_h: 0 } } });
+    expect(fake.calls[0]).toMatchObject({
+      cmd: "update_grade",
+      args: { args: { id: "2", name: "Vorarbeiter", rate_eur_h: 0 } },
+    });
     expect(screen.getByText("0,00 €/h")).toBeInTheDocument();
   });
 
   test("deleting asks first; only consent sends it; a refusal is shown", async () => {
-    const fake = installFakeMasterData({ grades: [{ id: "1", name: "Helfer", rate_eur_h: 15, rate_overtime_eur_h: 0 }] });
+    const fake = installFakeMasterData({
+      grades: [{ id: "1", name: "Helfer", rate_eur_h: 15, rate_overtime_eur_h: 0 }],
+    });
     const user = await showPage();
     await gradesTab(user);
     fake.calls.length = 0;
     await user.click(screen.getByRole("button", { name: "Löschen" }));
     await waitFor(() =>
-      expect(confirms).toEqual(["Einstufung wirklich löschen?\n(Allen zugeordneten Mitarbeitern wird die Einstufung entfernt.)"]),
+      expect(confirms).toEqual([
+        "Einstufung wirklich löschen?\n(Allen zugeordneten Mitarbeitern wird die Einstufung entfernt.)",
+      ]),
     );
     await new Promise((resolve) => setTimeout(resolve, 20));
     expect(fake.calls).toEqual([]);

@@ -62,7 +62,9 @@ export function ProjectsTab(props: ProjectsTabProps) {
             {archived.length > 0 && (
               <>
                 <button type="button" className="md-toggle" onClick={props.onToggleArchived}>
-                  {showArchived ? "Archivierte Projekte ausblenden" : `Archivierte Projekte anzeigen (${archived.length})`}
+                  {showArchived
+                    ? "Archivierte Projekte ausblenden"
+                    : `Archivierte Projekte anzeigen (${archived.length})`}
                 </button>
                 {showArchived && (
                   <>

@@ -82,11 +82,15 @@ test("replies become page records", () => {
     ["7", false, 0],
   ]);
   expect(toPageEmployees(null)).toEqual([]);
-  expect(toPageGrades([{ id: "1", name: "Zimmerer", rate_eur_h: 20, rate_overtime_eur_h: 5 }, { id: "2", name: "Ärzte" }]))
-    .toEqual([
-      { id: "2", name: "Ärzte", rate: 0 },
-      { id: "1", name: "Zimmerer", rate: 20 },
-    ]);
+  expect(
+    toPageGrades([
+      { id: "1", name: "Zimmerer", rate_eur_h: 20, rate_overtime_eur_h: 5 },
+      { id: "2", name: "Ärzte" },
+    ]),
+  ).toEqual([
+    { id: "2", name: "Ärzte", rate: 0 },
+    { id: "1", name: "Zimmerer", rate: 20 },
+  ]);
 });
 
 test("names are ordered under German collation", () => {

@@ -85,8 +85,16 @@ export function setArchived(kind: ArchivableKind, id: string, archived: boolean)
 
 const DELETE_RULES = {
   // The unforced call refuses with a text naming the time entries; that refusal becomes a question.
-  employee: { remove: commands.deleteEmployeeChecked, marker: "Zeiteinträge", question: CONFIRM_DELETE_EMPLOYEE_WITH_ENTRIES },
-  project: { remove: commands.deleteProjectChecked, marker: "Zeiteinträgen", question: CONFIRM_DELETE_PROJECT_WITH_ENTRIES },
+  employee: {
+    remove: commands.deleteEmployeeChecked,
+    marker: "Zeiteinträge",
+    question: CONFIRM_DELETE_EMPLOYEE_WITH_ENTRIES,
+  },
+  project: {
+    remove: commands.deleteProjectChecked,
+    marker: "Zeiteinträgen",
+    question: CONFIRM_DELETE_PROJECT_WITH_ENTRIES,
+  },
 } as const;
 
 /**

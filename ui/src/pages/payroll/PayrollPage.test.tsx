@@ -37,7 +37,11 @@ function payrollBridge(overrides: Record<string, (args: unknown, options: unknow
 function tableRows() {
   return within(screen.getByRole("table", { name: "Lohnkosten" }))
     .getAllByRole("row")
-    .map((row) => within(row).getAllByRole("cell").map((cell) => cell.textContent));
+    .map((row) =>
+      within(row)
+        .getAllByRole("cell")
+        .map((cell) => cell.textContent),
+    );
 }
 
 async function showLoaded() {

@@ -99,7 +99,15 @@ describe("print document", () => {
       "Überst.-Betrag (€)",
     ]);
     expect(cells("tbody tr:nth-child(2) td").slice(2)).toEqual(["1.234,50", "1.234,50", "0,00", "0,00", "0,00"]);
-    expect(cells("tfoot td")).toEqual(["Gesamt", "<01.02.2024> \u2013 29.02.2024", "1.244,50", "1.242,50", "2,00", "20,00", "40,00"]);
+    expect(cells("tfoot td")).toEqual([
+      "Gesamt",
+      "<01.02.2024> \u2013 29.02.2024",
+      "1.244,50",
+      "1.242,50",
+      "2,00",
+      "20,00",
+      "40,00",
+    ]);
   });
 
   test("has its style rules, the tip hidden in print and starts printing by itself", () => {

@@ -16,7 +16,12 @@ describe("previousMonthRange", () => {
 
   test.each([
     ["15 March 2024 gives February with the 29th", new Date(Date.UTC(2024, 2, 15, 12)), "2024-02-01", "2024-02-29"],
-    ["10 January 2026 gives December of the year before", new Date(Date.UTC(2026, 0, 10, 12)), "2025-12-01", "2025-12-31"],
+    [
+      "10 January 2026 gives December of the year before",
+      new Date(Date.UTC(2026, 0, 10, 12)),
+      "2025-12-01",
+      "2025-12-31",
+    ],
     ["00:30 local on 1 March is still February in UTC", new Date(2024, 2, 1, 0, 30), "2024-01-01", "2024-01-31"],
     ["a common year's February has 28 days", new Date(Date.UTC(2023, 2, 1)), "2023-02-01", "2023-02-28"],
     ["a 30-day month", new Date(Date.UTC(2025, 4, 31, 23, 59)), "2025-04-01", "2025-04-30"],

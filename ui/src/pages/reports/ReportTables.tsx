@@ -11,12 +11,24 @@ function GroupRow(props: { className: string; cells: SixCells }) {
   const [emp, prj, total, normal, overtime, cost] = props.cells;
   return (
     <div className={props.className} role="row">
-      <div role="cell" className="rep-name">{emp}</div>
-      <div role="cell" className="rep-name">{prj}</div>
-      <div role="cell" className="rep-hours">{total}</div>
-      <div role="cell" className="rep-hours">{normal}</div>
-      <div role="cell" className="rep-hours">{overtime}</div>
-      <div role="cell" className="rep-money">{cost}</div>
+      <div role="cell" className="rep-name">
+        {emp}
+      </div>
+      <div role="cell" className="rep-name">
+        {prj}
+      </div>
+      <div role="cell" className="rep-hours">
+        {total}
+      </div>
+      <div role="cell" className="rep-hours">
+        {normal}
+      </div>
+      <div role="cell" className="rep-hours">
+        {overtime}
+      </div>
+      <div role="cell" className="rep-money">
+        {cost}
+      </div>
     </div>
   );
 }

@@ -16,7 +16,14 @@ const PROJECTS = [
 ];
 const FOODS = [{ id: "5", name: "Pizza" }];
 
-function entry(employee_id: string, project_id: string, work_date: string, hours: number, overtime: number, cost_eur: number): EntryRow {
+function entry(
+  employee_id: string,
+  project_id: string,
+  work_date: string,
+  hours: number,
+  overtime: number,
+  cost_eur: number,
+): EntryRow {
   return { employee_id, project_id, work_date, hours, overtime, hours_decimal: hours, cost_eur };
 }
 
@@ -53,7 +60,11 @@ function reportBridge(overrides: Record<string, (args: unknown, options: unknown
 function tableRows(name: string) {
   return within(screen.getByRole("table", { name }))
     .getAllByRole("row")
-    .map((row) => within(row).getAllByRole("cell").map((cell) => cell.textContent));
+    .map((row) =>
+      within(row)
+        .getAllByRole("cell")
+        .map((cell) => cell.textContent),
+    );
 }
 
 function cardLines(name: string) {
@@ -62,7 +73,9 @@ function cardLines(name: string) {
     .map((item) => item.textContent);
 }
 
-async function showLoaded(masterListsArrived = () => expect(screen.getByRole("option", { name: "Zoe" })).toBeInTheDocument()) {
+async function showLoaded(
+  masterListsArrived = () => expect(screen.getByRole("option", { name: "Zoe" })).toBeInTheDocument(),
+) {
   const user = userEvent.setup();
   render(
     <StrictMode>
@@ -93,10 +106,10 @@ describe("loading", () => {
     const fake = reportBridge();
     const user = userEvent.setup();
     render(
-    <StrictMode>
-      <ReportsPage />
-    </StrictMode>,
-  );
+      <StrictMode>
+        <ReportsPage />
+      </StrictMode>,
+    );
     await waitFor(() => expect(screen.getByRole("option", { name: "Zoe" })).toBeInTheDocument());
     expect(fake.names()).toEqual(["get_employees", "get_projects", "get_foods"]);
     expect(screen.getByLabelText("Von (inkl.)")).toHaveValue("2024-02-01");
@@ -132,7 +145,11 @@ describe("loading", () => {
       ["Zoe", "Dach", "8,00", "6,00", "2,00", "160,00 €"],
       ["Gesamt", "", "1.244,50", "1.242,50", "2,00", "24.900,00 €"],
     ]);
-    expect(cardLines("Summe Stunden pro Projekt (Gesamtstunden)")).toEqual(["#122,00", "Bau; Nord1.234,50", "Dach8,00"]);
+    expect(cardLines("Summe Stunden pro Projekt (Gesamtstunden)")).toEqual([
+      "#122,00",
+      "Bau; Nord1.234,50",
+      "Dach8,00",
+    ]);
     expect(cardLines("Summe pro Mitarbeiter (Gesamtstunden)")).toEqual(["Anna1.236,50", "Zoe8,00"]);
     expect(cardLines("Mittagessen")).toEqual(["Pizza2"]);
     expect(cardLines("Essen pro Mitarbeiter")).toEqual(["Zoe2"]);
@@ -164,8 +181,16 @@ describe("loading", () => {
       },
     });
     await showLoaded(() => expect(console.error).toHaveBeenCalledWith("no such table: projects"));
-    expect(within(screen.getByLabelText("Mitarbeiter")).getAllByRole("option").map((o) => o.textContent)).toEqual(["-- alle --"]);
-    expect(tableRows("Gruppen").slice(1, 4).map((row) => row.slice(0, 2))).toEqual([
+    expect(
+      within(screen.getByLabelText("Mitarbeiter"))
+        .getAllByRole("option")
+        .map((o) => o.textContent),
+    ).toEqual(["-- alle --"]);
+    expect(
+      tableRows("Gruppen")
+        .slice(1, 4)
+        .map((row) => row.slice(0, 2)),
+    ).toEqual([
       ["#1", "#10"],
       ["#2", "#11"],
       ["#2", "#12"],
@@ -189,7 +214,11 @@ test("filters recompute from the stored lists; the employee filter leaves the co
 
   await user.selectOptions(screen.getByLabelText("Mitarbeiter"), "-- alle --");
   await user.selectOptions(screen.getByLabelText("Projekt"), "Dach");
-  expect(tableRows("Gruppen").slice(1).map((row) => row[0])).toEqual(["Zoe", "Gesamt"]);
+  expect(
+    tableRows("Gruppen")
+      .slice(1)
+      .map((row) => row[0]),
+  ).toEqual(["Zoe", "Gesamt"]);
   expect(costLines()).toEqual(["Dach", "Gesamt"]);
   // Zoe's meal of the 7th falls on a day without work on Dach.
   expect(cardLines("Mittagessen")).toEqual(["Pizza1"]);
@@ -212,7 +241,11 @@ describe("export", () => {
     await waitFor(() => expect(alerts).toEqual(["CSV exportiert:\n/home/user/März report.csv"]));
 
     expect(fake.calls.find((c) => c.cmd === "dialog|save")?.args).toEqual({
-      options: { title: "CSV exportieren …", defaultPath: "report.csv", filters: [{ name: "CSV", extensions: ["csv"] }] },
+      options: {
+        title: "CSV exportieren …",
+        defaultPath: "report.csv",
+        filters: [{ name: "CSV", extensions: ["csv"] }],
+      },
     });
     expect(written).toHaveLength(1);
     expect(written[0].path).toBe("/home/user/März report.csv");

@@ -86,7 +86,11 @@ export function ReportsPage() {
         <div className="filter-grid">
           <div className="field">
             <label htmlFor={`${ids}-emp`}>{T.EMPLOYEE_LABEL}</label>
-            <select id={`${ids}-emp`} value={employeeFilter} onChange={(event) => setEmployeeFilter(event.target.value)}>
+            <select
+              id={`${ids}-emp`}
+              value={employeeFilter}
+              onChange={(event) => setEmployeeFilter(event.target.value)}
+            >
               <option value="">{T.ALL_OPTION}</option>
               {employees.map((employee) => (
                 <option key={employee.id} value={employee.id}>

@@ -2,7 +2,14 @@ import { describe, expect, test } from "vitest";
 import { buildReportView, type ReportInput } from "./reportData";
 import type { EntryRow, MealRow } from "../../lib/commands";
 
-function entry(employee_id: string, project_id: string, work_date: string, hours: number, overtime = 0, cost_eur = 0): EntryRow {
+function entry(
+  employee_id: string,
+  project_id: string,
+  work_date: string,
+  hours: number,
+  overtime = 0,
+  cost_eur = 0,
+): EntryRow {
   return { employee_id, project_id, work_date, hours, overtime, hours_decimal: hours, cost_eur };
 }
 
@@ -65,7 +72,11 @@ describe("groups", () => {
   });
 
   test("follow both filters, and hours per name follow the same entries", () => {
-    const entries = [entry("1", "10", "2025-03-03", 1), entry("1", "11", "2025-03-03", 2), entry("2", "10", "2025-03-03", 4)];
+    const entries = [
+      entry("1", "10", "2025-03-03", 1),
+      entry("1", "11", "2025-03-03", 2),
+      entry("2", "10", "2025-03-03", 4),
+    ];
     const filtered = view({ entries, employeeFilter: "1", projectFilter: "10" });
     expect(filtered.groups.map((g) => [g.emp, g.prj])).toEqual([["Zoe", "Dach"]]);
 
@@ -82,7 +93,11 @@ describe("groups", () => {
 });
 
 describe("meals", () => {
-  const entries = [entry("1", "10", "2025-03-03", 8), entry("1", "11", "2025-03-04", 8), entry("2", "10", "2025-03-04", 8)];
+  const entries = [
+    entry("1", "10", "2025-03-03", 8),
+    entry("1", "11", "2025-03-04", 8),
+    entry("2", "10", "2025-03-04", 8),
+  ];
   const meals = [
     meal("1", "2025-03-03", "f1"), // Zoe worked on Dach that day
     meal("1", "2025-03-04", "f1"), // Zoe worked on bau only
@@ -92,15 +107,45 @@ describe("meals", () => {
   ];
 
   test.each([
-    { filters: {}, perFood: [["Döner", 2], ["Pizza", 3]], perEmployee: [["Ärger", 2], ["Zoe", 3]] },
-    { filters: { employeeFilter: "1" }, perFood: [["Döner", 1], ["Pizza", 2]], perEmployee: [["Zoe", 3]] },
-    { filters: { projectFilter: "10" }, perFood: [["Döner", 1], ["Pizza", 1]], perEmployee: [["Ärger", 1], ["Zoe", 1]] },
+    {
+      filters: {},
+      perFood: [
+        ["Döner", 2],
+        ["Pizza", 3],
+      ],
+      perEmployee: [
+        ["Ärger", 2],
+        ["Zoe", 3],
+      ],
+    },
+    {
+      filters: { employeeFilter: "1" },
+      perFood: [
+        ["Döner", 1],
+        ["Pizza", 2],
+      ],
+      perEmployee: [["Zoe", 3]],
+    },
+    {
+      filters: { projectFilter: "10" },
+      perFood: [
+        ["Döner", 1],
+        ["Pizza", 1],
+      ],
+      perEmployee: [
+        ["Ärger", 1],
+        ["Zoe", 1],
+      ],
+    },
     { filters: { employeeFilter: "1", projectFilter: "11" }, perFood: [["Pizza", 1]], perEmployee: [["Zoe", 1]] },
-  ])("with filters $filters count only meals of days worked on the filtered project", ({ filters, perFood, perEmployee }) => {
-    const result = view({ entries, meals, ...filters });
-    expect(result.mealsPerFood.map((m) => [m.name, m.amount])).toEqual(perFood);
-    expect(result.mealsPerEmployee.map((m) => [m.name, m.amount])).toEqual(perEmployee);
-  });
+  ])(
+    "with filters $filters count only meals of days worked on the filtered project",
+    ({ filters, perFood, perEmployee }) => {
+      const result = view({ entries, meals, ...filters });
+      expect(result.mealsPerFood.map((m) => [m.name, m.amount])).toEqual(perFood);
+      expect(result.mealsPerEmployee.map((m) => [m.name, m.amount])).toEqual(perEmployee);
+    },
+  );
 
   test("without a meal option, or with a blank one, are not counted; an unknown option shows by id", () => {
     const result = view({

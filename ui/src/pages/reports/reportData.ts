@@ -139,10 +139,26 @@ export function buildReportView(input: ReportInput): ReportView {
   return {
     groups,
     totals: groupTotals(groups),
-    hoursPerProject: sumByName(entries, (entry) => projectName(entry.project_id), (entry) => amount(entry.hours)),
-    hoursPerEmployee: sumByName(entries, (entry) => employeeName(entry.employee_id), (entry) => amount(entry.hours)),
-    mealsPerFood: sumByName(meals, (meal) => foodName(meal.food_id), () => 1),
-    mealsPerEmployee: sumByName(meals, (meal) => employeeName(meal.employee_id), () => 1),
+    hoursPerProject: sumByName(
+      entries,
+      (entry) => projectName(entry.project_id),
+      (entry) => amount(entry.hours),
+    ),
+    hoursPerEmployee: sumByName(
+      entries,
+      (entry) => employeeName(entry.employee_id),
+      (entry) => amount(entry.hours),
+    ),
+    mealsPerFood: sumByName(
+      meals,
+      (meal) => foodName(meal.food_id),
+      () => 1,
+    ),
+    mealsPerEmployee: sumByName(
+      meals,
+      (meal) => employeeName(meal.employee_id),
+      () => 1,
+    ),
     projectCosts,
     projectCostTotals,
   };

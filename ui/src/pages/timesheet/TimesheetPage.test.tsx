@@ -144,9 +144,17 @@ describe("entering and saving", () => {
     saveButton().click();
     await act(async () => {});
     expect(screen.getByRole("button", { name: "Gespeichert ✓" })).toBeEnabled();
-    const empty: { project_id: string | null; hours: number; overtime: number } = { project_id: null, hours: 0, overtime: 0 };
+    const empty: { project_id: string | null; hours: number; overtime: number } = {
+      project_id: null,
+      hours: 0,
+      overtime: 0,
+    };
     const days = WEEK_02_DATES.map((date) => ({ date, food_id: null as string | null, rows: [empty, empty, empty] }));
-    days[0] = { date: days[0].date, food_id: "5", rows: [{ project_id: "10", hours: 7.5, overtime: 1.5 }, empty, empty] };
+    days[0] = {
+      date: days[0].date,
+      food_id: "5",
+      rows: [{ project_id: "10", hours: 7.5, overtime: 1.5 }, empty, empty],
+    };
     days[4] = { ...days[4], rows: [empty, empty, { project_id: "11", hours: 1234.5, overtime: 0 }] };
     const sent = bridge.argsOf("save_timesheet");
     expect(JSON.stringify(sent)).toBe(JSON.stringify([{ payload: { employee_id: "1", week: "2025-W02", days } }]));
@@ -385,30 +393,33 @@ describe("the guard on employee and week", () => {
   test.each([
     ["employee", () => chooseEmployee("2"), () => employeeSelect(), "1"],
     ["week", () => type(weekField(), "2025-W03"), () => weekField(), "2025-W02"],
-  ])("declining a change of %s keeps the input; accepting discards it and loads", async (_, change, control, current) => {
-    const answers = [false, true];
-    const bridge = installTimesheetBridge({
-      "dialog|confirm": (args) => {
-        bridge.questions.push(args as never);
-        return answers.shift();
-      },
-    });
-    render(<TimesheetPage />);
-    await listsLoaded();
-    await chooseEmployeeAndLoad("1");
-    type(row("Mo", 0).hours, "5");
+  ])(
+    "declining a change of %s keeps the input; accepting discards it and loads",
+    async (_, change, control, current) => {
+      const answers = [false, true];
+      const bridge = installTimesheetBridge({
+        "dialog|confirm": (args) => {
+          bridge.questions.push(args as never);
+          return answers.shift();
+        },
+      });
+      render(<TimesheetPage />);
+      await listsLoaded();
+      await chooseEmployeeAndLoad("1");
+      type(row("Mo", 0).hours, "5");
 
-    change();
-    await waitFor(() => expect(bridge.questions).toEqual([LEAVE]));
-    expect(control()).toHaveValue(current);
-    expect(row("Mo", 0).hours).toHaveValue("5");
-    expect(bridge.argsOf("get_timesheet")).toHaveLength(1);
+      change();
+      await waitFor(() => expect(bridge.questions).toEqual([LEAVE]));
+      expect(control()).toHaveValue(current);
+      expect(row("Mo", 0).hours).toHaveValue("5");
+      expect(bridge.argsOf("get_timesheet")).toHaveLength(1);
 
-    change();
-    await waitFor(() => expect(bridge.argsOf("get_timesheet")).toHaveLength(2));
-    expect(control()).not.toHaveValue(current);
-    expect(row("Mo", 0).hours).toHaveValue("");
-  });
+      change();
+      await waitFor(() => expect(bridge.argsOf("get_timesheet")).toHaveLength(2));
+      expect(control()).not.toHaveValue(current);
+      expect(row("Mo", 0).hours).toHaveValue("");
+    },
+  );
 
   test("the new week's dates are loaded after a confirmed change", async () => {
     const bridge = installTimesheetBridge();
@@ -418,7 +429,10 @@ describe("the guard on employee and week", () => {
     type(weekField(), "2025-W01");
     await waitFor(() => expect(bridge.argsOf("get_timesheet")).toHaveLength(2));
     expect(bridge.argsOf("get_timesheet")[1]).toEqual({
-      args: { employee_id: "2", dates: ["2024-12-30", "2024-12-31", "2025-01-01", "2025-01-02", "2025-01-03", "2025-01-04"] },
+      args: {
+        employee_id: "2",
+        dates: ["2024-12-30", "2024-12-31", "2025-01-01", "2025-01-02", "2025-01-03", "2025-01-04"],
+      },
     });
     expect(screen.getByText("30.12.")).toBeInTheDocument();
   });

@@ -1,7 +1,14 @@
 import { fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { TimesheetPage } from "./TimesheetPage";
-import { chooseEmployeeAndLoad, installTimesheetBridge, listsLoaded, row, type, weekField } from "../../test/timesheetFixture";
+import {
+  chooseEmployeeAndLoad,
+  installTimesheetBridge,
+  listsLoaded,
+  row,
+  type,
+  weekField,
+} from "../../test/timesheetFixture";
 import { weekInputSupported } from "./weekInput";
 
 // Widths of an unstyled input with a value, as the two engines lay them out.
@@ -70,7 +77,10 @@ describe("the week field", () => {
     type(weekField(), "2025-W01");
     await waitFor(() => expect(bridge.argsOf("get_timesheet")).toHaveLength(2));
     expect(bridge.argsOf("get_timesheet")[1]).toEqual({
-      args: { employee_id: "1", dates: ["2024-12-30", "2024-12-31", "2025-01-01", "2025-01-02", "2025-01-03", "2025-01-04"] },
+      args: {
+        employee_id: "1",
+        dates: ["2024-12-30", "2024-12-31", "2025-01-01", "2025-01-02", "2025-01-03", "2025-01-04"],
+      },
     });
     expect(weekField()).toHaveValue("2025-W01");
     expect(screen.getByText("30.12.")).toBeInTheDocument();
@@ -111,7 +121,10 @@ describe("the week field", () => {
     await waitFor(() => expect(bridge.argsOf("get_timesheet")).toHaveLength(2));
     expect(bridge.questions).toHaveLength(1);
     expect(bridge.argsOf("get_timesheet")[1]).toEqual({
-      args: { employee_id: "1", dates: ["2026-12-28", "2026-12-29", "2026-12-30", "2026-12-31", "2027-01-01", "2027-01-02"] },
+      args: {
+        employee_id: "1",
+        dates: ["2026-12-28", "2026-12-29", "2026-12-30", "2026-12-31", "2027-01-01", "2027-01-02"],
+      },
     });
     expect(weekField()).toHaveValue("2026-W53");
   });

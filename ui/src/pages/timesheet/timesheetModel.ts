@@ -24,7 +24,6 @@ export interface PageDay {
 
 export type WeekRows = Record<DayKey, PageDay>;
 
-
 export function emptyRow(): PageRow {
   return { projectId: "", hours: "", overtime: "" };
 }
