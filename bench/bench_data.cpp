@@ -1,5 +1,7 @@
 #include "bench_data.hpp"
 
+#include <sqlite3.h>
+
 #include <chrono>
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 
 #include "app/app_commands.hpp"
 #include "app/location_commands.hpp"
-#include "ipc/arguments.hpp"
+#include "ipc/command_adapter.hpp"
 #include "ipc/json_writer.hpp"
 #include "masterdata/master_data_commands.hpp"
 #include "timesheet/timesheet_commands.hpp"
@@ -12,13 +12,9 @@
 namespace hourloom::ipc {
 namespace {
 
-Reply handle_greet(CommandContext&, const Request& request) {
-    auto name = extract_borrowed_text_argument(request, "name");
-    if (!name) return Reply::failure(name.error());
-    return Reply::json(json_string("Hallo, " + std::string(*name) + "!"));
-}
+std::string greet(std::string_view name) { return "Hallo, " + std::string(name) + "!"; }
 
-constexpr CommandEntry greet_entry{"greet", handle_greet};
+constexpr CommandEntry greet_entry{"greet", command<greet, json_string, borrowed_text_argument<"name">>};
 
 std::vector<CommandEntry> build_table() {
     std::vector<CommandEntry> table{greet_entry};

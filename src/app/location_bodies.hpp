@@ -17,7 +17,7 @@ bool is_first_start(const ShellHandle& app);
 Status confirm_default_db_path(const ShellHandle& app);
 
 // Opens and migrates the new file, switches the state to it, then records it in settings.json.
-Status set_db_path(const ShellHandle& app, DbState& state, SetDbPathArgs args);
+Status set_db_path(const ShellHandle& app, DbState& state, const SetDbPathArgs& args);
 
 // Opens db_path again; true when the file database is now in use.
 Result<bool> retry_db_connect(DbState& state);

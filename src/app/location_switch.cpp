@@ -29,14 +29,14 @@ void end_fallback(DbState& state) {
 
 }  // namespace
 
-Status set_db_path(const ShellHandle& app, DbState& state, SetDbPathArgs args) {
+Status set_db_path(const ShellHandle& app, DbState& state, const SetDbPathArgs& args) {
     // The file system would cut the path at a NUL and create folders for its first part; open_db
     // refuses such a path without touching the disk, so it is asked first.
-    if (args.new_path.find('\0') != std::string::npos) return db::open_db(args.new_path).take_error();
     const std::filesystem::path new_path = platform::path_from_utf8(args.new_path);
+    if (args.new_path.find('\0') != std::string::npos) return db::open_db(new_path).take_error();
     if (auto error = create_parent_folder(new_path)) return make_error(platform::os_error_text(error));
 
-    auto opened = db::open_db(args.new_path);
+    auto opened = db::open_db(new_path);
     if (!opened) return std::move(opened).take_error();
     db::Connection conn = std::move(opened).value();
     if (auto migrated = db::ensure_timesheet_schema(conn); !migrated) return migrated;
@@ -74,7 +74,7 @@ Result<bool> retry_db_connect(DbState& state) {
         });
     }
 
-    auto opened = db::open_db(platform::path_for_sqlite(path));
+    auto opened = db::open_db(path);
     if (!opened) {
         log::record(Level::warn, target_timesheet, [&] {
             return "retry_db_connect: Öffnen der Datei-DB fehlgeschlagen (" + path_text +

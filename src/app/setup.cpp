@@ -47,7 +47,7 @@ Result<std::unique_ptr<DbState>> setup_hook(const ShellHandle& app) {
     if (db_path.has_parent_path() && !holds_nul) create_folder(db_path.parent_path(), false);
 
     auto state = std::make_unique<DbState>();
-    auto opened = db::open_db(platform::path_for_sqlite(db_path));
+    auto opened = db::open_db(db_path);
     if (opened) {
         state->conn = std::move(opened).value();
     } else {

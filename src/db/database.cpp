@@ -1,5 +1,7 @@
 #include "db/database.hpp"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 #include "base/text.hpp"
@@ -252,6 +254,15 @@ Result<double> column_real(Statement& row, int index) {
     if (*type == SQLITE_INTEGER) return static_cast<double>(sqlite3_column_int64(row.get(), index));
     if (*type != SQLITE_FLOAT) return invalid_column_type(row, index, *type);
     return sqlite3_column_double(row.get(), index);
+}
+
+Result<std::optional<std::int64_t>> column_optional_integer(Statement& row, int index) {
+    auto type = column_type(row, index);
+    if (!type) return std::move(type).take_error();
+    if (*type == SQLITE_NULL) return std::optional<std::int64_t>();
+    auto value = column_integer(row, index);
+    if (!value) return std::move(value).take_error();
+    return std::optional<std::int64_t>(*value);
 }
 
 Result<std::optional<double>> column_optional_real(Statement& row, int index) {

@@ -1,18 +1,21 @@
 #pragma once
 // The database layer every command body works through: one connection, statements compiled on
 // use, positional parameters, strict column reading and one error text per failure.
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "base/result.hpp"
+
+// SQLite's handles, named here only; the sources that call SQLite include <sqlite3.h> themselves.
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace hourloom::db {
 
@@ -87,6 +90,32 @@ enum class Step { row, done };
 // Advances to the next row; resets the statement at the end or on failure.
 Result<Step> next_row(Statement& stmt);
 
+// Calls `on_row(stmt) -> Status` on every row in statement order; the first failing step or
+// `on_row` ends the walk with its error.
+template <class OnRow>
+Status for_each_row(Statement& stmt, OnRow&& on_row) {
+    for (;;) {
+        auto step = next_row(stmt);
+        if (!step) return std::move(step).take_error();
+        if (*step == Step::done) return {};
+        if (auto status = on_row(stmt); !status) return status;
+    }
+}
+
+// Every row as read by `read(stmt) -> Result<Row>`, in statement order; no partial list on failure.
+template <class Row, class Read>
+Result<std::vector<Row>> collect_rows(Statement& stmt, Read&& read) {
+    std::vector<Row> rows;
+    auto walked = for_each_row(stmt, [&](Statement& row) -> Status {
+        auto record = read(row);
+        if (!record) return std::move(record).take_error();
+        rows.push_back(std::move(record).value());
+        return {};
+    });
+    if (!walked) return std::move(walked).take_error();
+    return rows;
+}
+
 Result<std::string> column_text(Statement& row, int index);
 Result<std::optional<std::string>> column_optional_text(Statement& row, int index);
 // The same rules, without a copy: the view points into the current row and lasts until the
@@ -94,6 +123,7 @@ Result<std::optional<std::string>> column_optional_text(Statement& row, int inde
 Result<std::string_view> column_text_view(Statement& row, int index);
 Result<std::optional<std::string_view>> column_optional_text_view(Statement& row, int index);
 Result<std::int64_t> column_integer(Statement& row, int index);
+Result<std::optional<std::int64_t>> column_optional_integer(Statement& row, int index);
 Result<double> column_real(Statement& row, int index);
 Result<std::optional<double>> column_optional_real(Statement& row, int index);
 

@@ -1,11 +1,20 @@
 #include "db/schema.hpp"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <string>
+
+#include "platform/path_text.hpp"
 
 namespace hourloom::db {
 namespace {
+
+// Read-write, create, URI file names, no internal mutex.
+constexpr int open_flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+constexpr int busy_timeout_ms = 5000;
 
 constexpr std::string_view master_data_script =
     "PRAGMA foreign_keys = ON;\n"
@@ -115,7 +124,8 @@ constexpr std::string_view range_indexes[] = {
 
 }  // namespace
 
-Result<Connection> open_connection(const std::string& path) {
+Result<Connection> open_connection(const std::filesystem::path& file) {
+    const std::string path = platform::path_for_sqlite(file);
     if (path.find('\0') != std::string::npos) {
         return make_error("path contains a NUL character: " + path.substr(0, path.find('\0')));
     }
@@ -132,7 +142,7 @@ Result<Connection> open_connection(const std::string& path) {
     return conn;
 }
 
-Result<Connection> open_db(const std::string& path) {
+Result<Connection> open_db(const std::filesystem::path& path) {
     auto conn = open_connection(path);
     if (!conn) return conn;
     if (auto status = init_schema(*conn); !status) return std::move(status).take_error();

@@ -1,22 +1,19 @@
 #pragma once
 // Opening database files and bringing their schema up to date.
+#include <filesystem>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "db/database.hpp"
 
 namespace hourloom::db {
 
-// Read-write, create, URI file names, no internal mutex.
-inline constexpr int open_flags =
-    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
-inline constexpr int busy_timeout_ms = 5000;
-
 // Opens (or creates) the file with the program's connection settings, then the master-data schema.
-Result<Connection> open_db(const std::string& path);
+// The path is handed to SQLite in the form it expects on this platform; ":memory:" and URI file
+// names pass unchanged.
+Result<Connection> open_db(const std::filesystem::path& path);
 // Opens a connection with the same settings but no schema step (the in-memory fallback uses it).
-Result<Connection> open_connection(const std::string& path);
+Result<Connection> open_connection(const std::filesystem::path& path);
 
 Status init_schema(Connection& conn);
 Status ensure_timesheet_schema(Connection& conn);

@@ -51,13 +51,14 @@ std::vector<Employee> get_employees(DbState& state) {
     return list_active_employees(state.conn);
 }
 
-std::vector<Employee> get_employees_ex(DbState& state, ListArgs args) {
+std::vector<Employee> get_employees_ex(DbState& state, const ListArgs& args) {
     std::lock_guard lock(state.conn_lock);
     if (!args.include_archived) return list_active_employees(state.conn);
     return list_rows<Employee>(state.conn, all_employees, employee_from_row);
 }
 
-Status add_employee(DbState& state, std::string /*id: the database assigns the key*/, std::string name) {
+Status add_employee(DbState& state, const std::string& /*id: the database assigns the key*/,
+            const std::string& name) {
     std::lock_guard lock(state.conn_lock);
     auto inserted = db::execute_statement(state.conn, "INSERT INTO employees (name) VALUES (?1)",
                                           {db::text(trim_white_space(name))});
@@ -68,7 +69,7 @@ Status add_employee(DbState& state, std::string /*id: the database assigns the k
     return {};
 }
 
-Status archive_employee(DbState& state, std::string id, bool archived) {
+Status archive_employee(DbState& state, const std::string& id, bool archived) {
     std::lock_guard lock(state.conn_lock);
     auto key = parse_id(id);
     if (!key) return make_error("Ungültige Mitarbeiter-ID");
@@ -81,7 +82,7 @@ Status archive_employee(DbState& state, std::string id, bool archived) {
     return {};
 }
 
-Status set_employee_overtime_rate(DbState& state, SetEmpOvertimeRateArgs args) {
+Status set_employee_overtime_rate(DbState& state, const SetEmpOvertimeRateArgs& args) {
     if (args.overtime_rate_eur_h < 0) return make_error("Überstunden-Satz darf nicht negativ sein.");
     std::lock_guard lock(state.conn_lock);
     auto key = parse_id(args.employee_id);
@@ -93,7 +94,7 @@ Status set_employee_overtime_rate(DbState& state, SetEmpOvertimeRateArgs args) {
     return {};
 }
 
-Status set_employee_grade(DbState& state, SetEmpGradeArgs args) {
+Status set_employee_grade(DbState& state, const SetEmpGradeArgs& args) {
     auto employee = parse_id(args.employee_id);
     if (!employee) return make_error("employee_id ungültig");
     std::lock_guard lock(state.conn_lock);
@@ -110,13 +111,13 @@ Status set_employee_grade(DbState& state, SetEmpGradeArgs args) {
     return {};
 }
 
-Status delete_employee_checked(DbState& state, std::string id, bool force) {
+Status delete_employee_checked(DbState& state, const std::string& id, bool force) {
     std::lock_guard lock(state.conn_lock);
     return checked_delete(state.conn, employee_delete, id, force);
 }
 
-void delete_employee(DbState& state, std::string id, bool force) {
-    (void)delete_employee_checked(state, std::move(id), force);
+void delete_employee(DbState& state, const std::string& id, bool force) {
+    (void)delete_employee_checked(state, id, force);
 }
 
 }  // namespace hourloom::api

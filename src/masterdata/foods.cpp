@@ -19,7 +19,8 @@ std::vector<Food> get_foods(DbState& state) {
     return list_rows<Food>(state.conn, all_foods, food_from_row);
 }
 
-Status add_food(DbState& state, std::string /*id: the database assigns the key*/, std::string name) {
+Status add_food(DbState& state, const std::string& /*id: the database assigns the key*/,
+            const std::string& name) {
     std::lock_guard lock(state.conn_lock);
     auto inserted = db::execute_statement(state.conn, "INSERT INTO foods (name) VALUES (?1)",
                                           {db::text(trim_white_space(name))});
@@ -32,7 +33,7 @@ Status add_food(DbState& state, std::string /*id: the database assigns the key*/
     return {};
 }
 
-Status delete_food(DbState& state, std::string id) {
+Status delete_food(DbState& state, const std::string& id) {
     // An id that is not a number names no option: nothing to delete.
     auto key = parse_id(id);
     if (!key) return {};

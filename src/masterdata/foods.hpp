@@ -9,7 +9,7 @@
 namespace hourloom::api {
 
 std::vector<Food> get_foods(DbState& state);
-Status add_food(DbState& state, std::string id, std::string name);
-Status delete_food(DbState& state, std::string id);
+Status add_food(DbState& state, const std::string& id, const std::string& name);
+Status delete_food(DbState& state, const std::string& id);
 
 }  // namespace hourloom::api

@@ -60,7 +60,7 @@ std::vector<Grade> get_grades(DbState& state) {
     return list_rows<Grade>(state.conn, all_grades, grade_from_row);
 }
 
-Status add_grade(DbState& state, AddGradeArgs args) {
+Status add_grade(DbState& state, const AddGradeArgs& args) {
     if (rejects_negative_rates("add_grade", args.rate_eur_h, args.rate_overtime_eur_h)) return {};
     std::lock_guard lock(state.conn_lock);
     auto inserted = db::execute_statement(
@@ -71,7 +71,7 @@ Status add_grade(DbState& state, AddGradeArgs args) {
     return {};
 }
 
-Status update_grade(DbState& state, UpdateGradeArgs args) {
+Status update_grade(DbState& state, const UpdateGradeArgs& args) {
     if (rejects_negative_rates("update_grade", args.rate_eur_h, args.rate_overtime_eur_h)) return {};
     // An id that is not a number names no grade: nothing to change.
     auto key = parse_id(args.id);
@@ -88,7 +88,7 @@ Status update_grade(DbState& state, UpdateGradeArgs args) {
     return {};
 }
 
-Status delete_grade(DbState& state, std::string id) {
+Status delete_grade(DbState& state, const std::string& id) {
     auto key = parse_id(id);
     if (!key) return {};
     std::lock_guard lock(state.conn_lock);

@@ -10,8 +10,8 @@
 namespace hourloom::api {
 
 std::vector<Grade> get_grades(DbState& state);
-Status add_grade(DbState& state, AddGradeArgs args);
-Status update_grade(DbState& state, UpdateGradeArgs args);
-Status delete_grade(DbState& state, std::string id);
+Status add_grade(DbState& state, const AddGradeArgs& args);
+Status update_grade(DbState& state, const UpdateGradeArgs& args);
+Status delete_grade(DbState& state, const std::string& id);
 
 }  // namespace hourloom::api

@@ -26,11 +26,10 @@ std::vector<Record> list_rows(db::Connection& conn, const ListQuery& query,
     std::vector<Record> list;
     auto stmt = start_list_query(conn, query);
     if (!stmt) return list;
-    for (;;) {
-        auto step = db::next_row(*stmt);
-        if (!step || *step == db::Step::done) break;
-        if (auto record = from_row(*stmt)) list.push_back(std::move(*record));
-    }
+    (void)db::for_each_row(*stmt, [&](db::Statement& row) -> Status {
+        if (auto record = from_row(row)) list.push_back(std::move(*record));
+        return {};
+    });
     return list;
 }
 

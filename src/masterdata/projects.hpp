@@ -13,11 +13,11 @@ namespace hourloom::api {
 std::vector<Project> list_active_projects(db::Connection& conn);
 
 std::vector<Project> get_projects(DbState& state);
-std::vector<Project> get_projects_ex(DbState& state, ListArgs args);
-Status add_project(DbState& state, std::string id, std::string name);
-Status archive_project(DbState& state, std::string id, bool archived);
-Status delete_project_checked(DbState& state, std::string id, bool force);
+std::vector<Project> get_projects_ex(DbState& state, const ListArgs& args);
+Status add_project(DbState& state, const std::string& id, const std::string& name);
+Status archive_project(DbState& state, const std::string& id, bool archived);
+Status delete_project_checked(DbState& state, const std::string& id, bool force);
 // The checked deletion with its outcome dropped.
-void delete_project(DbState& state, std::string id, bool force);
+void delete_project(DbState& state, const std::string& id, bool force);
 
 }  // namespace hourloom::api

@@ -12,13 +12,10 @@ std::optional<std::string> read_key(db::Statement& row, int index) {
 
 // An optional key column: NULL or INTEGER.
 std::optional<std::optional<std::string>> read_optional_key(db::Statement& row, int index) {
-    if (index < sqlite3_column_count(row.get()) &&
-        sqlite3_column_type(row.get(), index) == SQLITE_NULL) {
-        return std::optional<std::string>();
-    }
-    auto key = read_key(row, index);
+    auto key = db::column_optional_integer(row, index);
     if (!key) return std::nullopt;
-    return std::optional<std::string>(std::move(*key));
+    if (!*key) return std::optional<std::string>();
+    return std::optional<std::string>(std::to_string(**key));
 }
 
 std::optional<std::string> read_name(db::Statement& row, int index) {

@@ -1,5 +1,6 @@
 #include "timesheet/entry_lists.hpp"
 
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -59,26 +60,27 @@ Result<std::string> list_range(db::Connection& conn, std::string_view statement,
     ipc::JsonWriter writer;
     writer.reserve(16 * 1024);  // a month's list without regrowing from nothing
     writer.begin_array();
-    for (;;) {
-        auto step = db::next_row(*stmt);
-        if (!step) return std::move(step).take_error();
-        if (*step == db::Step::done) break;
+    auto walked = db::for_each_row(*stmt, [&](db::Statement& current) -> Status {
         Row row;
-        if (auto status = read(*stmt, row); !status) return std::move(status).take_error();
+        if (auto status = read(current, row); !status) return status;
         write(writer, row);
-    }
+        return {};
+    });
+    if (!walked) return std::move(walked).take_error();
     writer.end_array();
     return writer.take();
 }
 
 }  // namespace
 
-Result<std::string> list_entries(db::Connection& conn, const ListEntriesArgs& args) {
-    return list_range<EntryInRow>(conn, sql::list_entries, args, read_entry, write_entry_row<EntryInRow>);
+Result<std::string> list_entries(DbState& state, const ListEntriesArgs& args) {
+    std::lock_guard lock(state.conn_lock);
+    return list_range<EntryInRow>(state.conn, sql::list_entries, args, read_entry, write_entry_row<EntryInRow>);
 }
 
-Result<std::string> list_meals(db::Connection& conn, const ListMealsArgs& args) {
-    return list_range<MealInRow>(conn, sql::list_meals, args, read_meal, write_meal_row<MealInRow>);
+Result<std::string> list_meals(DbState& state, const ListMealsArgs& args) {
+    std::lock_guard lock(state.conn_lock);
+    return list_range<MealInRow>(state.conn, sql::list_meals, args, read_meal, write_meal_row<MealInRow>);
 }
 
 }  // namespace hourloom::timesheet

@@ -3,15 +3,14 @@
 #include <string>
 
 #include "base/result.hpp"
-#include "db/database.hpp"
+#include "db/db_state.hpp"
 #include "timesheet/report_records.hpp"
 
 namespace hourloom::timesheet {
 
 // The reply of each command: a JSON array of `EntryRow` or `MealRow`, written while the rows are
 // read, so that a year's list is never held twice. On a failure there is no list at all.
-// The caller holds the connection lock for both.
-Result<std::string> list_entries(db::Connection& conn, const ListEntriesArgs& args);
-Result<std::string> list_meals(db::Connection& conn, const ListMealsArgs& args);
+Result<std::string> list_entries(DbState& state, const ListEntriesArgs& args);
+Result<std::string> list_meals(DbState& state, const ListMealsArgs& args);
 
 }  // namespace hourloom::timesheet

@@ -1,6 +1,7 @@
 #include "timesheet/get_timesheet.hpp"
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -25,17 +26,15 @@ Status read_meals(db::Connection& conn, const std::string& employee_id, const st
     auto stmt = db::prepare_query(conn, sql::week_meals,
                                   {db::text(employee_id), db::text(first), db::text(last)});
     if (!stmt) return std::move(stmt).take_error();
-    for (;;) {
-        auto step = db::next_row(*stmt);
-        if (!step) return std::move(step).take_error();
-        if (*step == db::Step::done) return {};
-        auto date = db::column_text(*stmt, 0);
+    return db::for_each_row(*stmt, [&](db::Statement& row) -> Status {
+        auto date = db::column_text(row, 0);
         if (!date) return std::move(date).take_error();
-        if (!requested.contains(*date)) continue;
-        auto food = db::column_optional_text(*stmt, 1);
+        if (!requested.contains(*date)) return {};
+        auto food = db::column_optional_text(row, 1);
         if (!food) return std::move(food).take_error();
         meals[std::move(*date)] = unless_blank(std::move(*food));
-    }
+        return {};
+    });
 }
 
 Status read_rows(db::Connection& conn, const std::string& employee_id, const std::string& first,
@@ -43,29 +42,28 @@ Status read_rows(db::Connection& conn, const std::string& employee_id, const std
     auto stmt = db::prepare_query(conn, sql::week_entries,
                                   {db::text(employee_id), db::text(first), db::text(last)});
     if (!stmt) return std::move(stmt).take_error();
-    for (;;) {
-        auto step = db::next_row(*stmt);
-        if (!step) return std::move(step).take_error();
-        if (*step == db::Step::done) return {};
-        auto date = db::column_text(*stmt, 0);
+    return db::for_each_row(*stmt, [&](db::Statement& row) -> Status {
+        auto date = db::column_text(row, 0);
         if (!date) return std::move(date).take_error();
-        if (!requested.contains(*date)) continue;
-        auto project = db::column_text(*stmt, 1);
+        if (!requested.contains(*date)) return {};
+        auto project = db::column_text(row, 1);
         if (!project) return std::move(project).take_error();
-        auto hours = db::column_real(*stmt, 2);
+        auto hours = db::column_real(row, 2);
         if (!hours) return std::move(hours).take_error();
-        auto overtime = db::column_real(*stmt, 3);
+        auto overtime = db::column_real(row, 3);
         if (!overtime) return std::move(overtime).take_error();
-        rows[std::move(*date)].push_back(
-            RowInput{unless_blank(std::move(*project)), *hours, *overtime});
-    }
+        rows[std::move(*date)].push_back(RowInput{unless_blank(std::move(*project)), *hours, *overtime});
+        return {};
+    });
 }
 
 }  // namespace
 
-Result<std::vector<DayInput>> get_timesheet(db::Connection& conn, const GetTimesheetArgs& args) {
+Result<std::vector<DayInput>> get_timesheet(DbState& state, const GetTimesheetArgs& args) {
     std::vector<DayInput> days;
     if (args.dates.empty()) return days;
+    std::lock_guard lock(state.conn_lock);
+    db::Connection& conn = state.conn;
 
     const DateSet requested(args.dates.begin(), args.dates.end());
     // Byte order, as SQLite compares text: date order for "YYYY-MM-DD".

@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "db/database.hpp"
+#include "db/db_state.hpp"
 #include "timesheet/timesheet_records.hpp"
 
 namespace hourloom::timesheet {
 
 // One day per requested date, in request order; a repeated date carries its data only at its
-// first position. The caller holds the connection lock.
-Result<std::vector<DayInput>> get_timesheet(db::Connection& conn, const GetTimesheetArgs& args);
+// first position.
+Result<std::vector<DayInput>> get_timesheet(DbState& state, const GetTimesheetArgs& args);
 
 }  // namespace hourloom::timesheet

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "db/database.hpp"
+#include "db/db_state.hpp"
 #include "timesheet/report_records.hpp"
 
 namespace hourloom::timesheet {
 
-// One row per employee that is not archived, by name under NOCASE. The caller holds the lock.
-Result<std::vector<PayrollRow>> report_payroll_overtime(db::Connection& conn, const PayrollArgs& args);
+// One row per employee that is not archived, by name under NOCASE.
+Result<std::vector<PayrollRow>> report_payroll_overtime(DbState& state, const PayrollArgs& args);
 
 }  // namespace hourloom::timesheet

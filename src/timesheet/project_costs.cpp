@@ -1,27 +1,23 @@
 #include "timesheet/project_costs.hpp"
 
+#include <mutex>
+
 #include "base/text.hpp"
 #include "timesheet/timesheet_sql.hpp"
 
 namespace hourloom::timesheet {
 namespace {
 
-Result<std::vector<ProjectCostRow>> read_cost_rows(db::Statement& stmt) {
-    std::vector<ProjectCostRow> rows;
-    for (;;) {
-        auto step = db::next_row(stmt);
-        if (!step) return std::move(step).take_error();
-        if (*step == db::Step::done) return rows;
-        auto id = db::column_integer(stmt, 0);
-        if (!id) return std::move(id).take_error();
-        auto name = db::column_text(stmt, 1);
-        if (!name) return std::move(name).take_error();
-        auto hours = db::column_real(stmt, 2);
-        if (!hours) return std::move(hours).take_error();
-        auto cost = db::column_real(stmt, 3);
-        if (!cost) return std::move(cost).take_error();
-        rows.push_back({std::to_string(*id), std::move(*name), *hours, *cost});
-    }
+Result<ProjectCostRow> read_cost_row(db::Statement& stmt) {
+    auto id = db::column_integer(stmt, 0);
+    if (!id) return std::move(id).take_error();
+    auto name = db::column_text(stmt, 1);
+    if (!name) return std::move(name).take_error();
+    auto hours = db::column_real(stmt, 2);
+    if (!hours) return std::move(hours).take_error();
+    auto cost = db::column_real(stmt, 3);
+    if (!cost) return std::move(cost).take_error();
+    return ProjectCostRow{std::to_string(*id), std::move(*name), *hours, *cost};
 }
 
 db::Value filter_value(const std::optional<std::string>& filter) {
@@ -33,19 +29,21 @@ db::Value filter_value(const std::optional<std::string>& filter) {
 
 }  // namespace
 
-Result<std::vector<ProjectCostRow>> report_project_costs(db::Connection& conn, const ProjectCostArgs& args) {
-    auto stmt = db::prepare_query(conn, sql::project_costs, {db::text(args.from), db::text(args.to)});
+Result<std::vector<ProjectCostRow>> report_project_costs(DbState& state, const ProjectCostArgs& args) {
+    std::lock_guard lock(state.conn_lock);
+    auto stmt = db::prepare_query(state.conn, sql::project_costs, {db::text(args.from), db::text(args.to)});
     if (!stmt) return std::move(stmt).take_error();
-    return read_cost_rows(*stmt);
+    return db::collect_rows<ProjectCostRow>(*stmt, read_cost_row);
 }
 
-Result<std::vector<ProjectCostRow>> report_project_costs_filtered(db::Connection& conn,
+Result<std::vector<ProjectCostRow>> report_project_costs_filtered(DbState& state,
                                                                    const ProjectCostFilteredArgs& args) {
-    auto stmt = db::prepare_query(conn, sql::project_costs_filtered,
+    std::lock_guard lock(state.conn_lock);
+    auto stmt = db::prepare_query(state.conn, sql::project_costs_filtered,
                                   {db::text(args.from), db::text(args.to), filter_value(args.employee_id),
                                    filter_value(args.project_id)});
     if (!stmt) return std::move(stmt).take_error();
-    return read_cost_rows(*stmt);
+    return db::collect_rows<ProjectCostRow>(*stmt, read_cost_row);
 }
 
 }  // namespace hourloom::timesheet

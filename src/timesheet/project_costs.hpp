@@ -3,15 +3,14 @@
 #include <vector>
 
 #include "base/result.hpp"
-#include "db/database.hpp"
+#include "db/db_state.hpp"
 #include "timesheet/report_records.hpp"
 
 namespace hourloom::timesheet {
 
-// The caller holds the connection lock for both.
-Result<std::vector<ProjectCostRow>> report_project_costs(db::Connection& conn, const ProjectCostArgs& args);
+Result<std::vector<ProjectCostRow>> report_project_costs(DbState& state, const ProjectCostArgs& args);
 // Blank or absent filters mean no filter; the others compare the stored texts with the trimmed filter.
-Result<std::vector<ProjectCostRow>> report_project_costs_filtered(db::Connection& conn,
+Result<std::vector<ProjectCostRow>> report_project_costs_filtered(DbState& state,
                                                                    const ProjectCostFilteredArgs& args);
 
 }  // namespace hourloom::timesheet

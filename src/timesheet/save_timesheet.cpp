@@ -1,6 +1,7 @@
 #include "timesheet/save_timesheet.hpp"
 
 #include <cstdint>
+#include <mutex>
 
 #include "base/text.hpp"
 #include "db/schema.hpp"
@@ -97,7 +98,9 @@ Status save_day(db::Connection& conn, const std::string& employee_id, const DayI
 
 }  // namespace
 
-Status save_timesheet(db::Connection& conn, const SaveTimesheetPayload& payload) {
+Status save_timesheet(DbState& state, const SaveTimesheetPayload& payload) {
+    std::lock_guard lock(state.conn_lock);
+    db::Connection& conn = state.conn;
     auto transaction = db::Transaction::begin(conn);
     if (!transaction) return std::move(transaction).take_error();
     // Leaving early drops the transaction, which rolls back everything this call wrote.
