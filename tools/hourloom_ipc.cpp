@@ -12,50 +12,35 @@
 #include "app/shell_handle.hpp"
 #include "assets/asset_lookup.hpp"
 #include "bridge/base64.hpp"
+#include "bridge/bridge_request.hpp"
 #include "ipc/json_writer.hpp"
 
 namespace {
 
 using hourloom::ipc::Json;
-
-std::string error_line(const std::string& text) {
-    return "{\"err\":" + hourloom::ipc::json_string(text) + "}";
-}
+namespace bridge = hourloom::bridge;
 
 // The bytes the shell would serve for the path, with the same fallbacks.
 std::string asset_line(const Json& path) {
-    if (!path.is_string()) return error_line("invalid request: \"asset\" is not a path");
+    if (!path.is_string()) return bridge::error_envelope("invalid request: \"asset\" is not a path");
     auto served = hourloom::assets::serve_asset(hourloom::assets::embedded_assets(), path.get<std::string>());
-    if (!served) return error_line(served.error());
+    if (!served) return bridge::error_envelope(served.error());
     hourloom::ipc::JsonWriter out;
     out.begin_object();
     out.member("content_type", served->content_type);
-    out.member("base64", hourloom::bridge::encode_base64(served->bytes));
+    out.member("base64", bridge::encode_base64(served->bytes));
     out.end_object();
-    return "{\"ok\":" + out.take() + "}";
+    return bridge::ok_envelope(out.take());
 }
 
+// A command line is read and answered by the window's own parser and envelope, minus the token.
 std::string handle_line(hourloom::ipc::CommandContext& context, const std::string& line) {
-    Json message = Json::parse(line, nullptr, false);
-    if (!message.is_object()) return error_line("invalid request: not a JSON object");
-    if (auto asset = message.find("asset"); asset != message.end()) return asset_line(*asset);
-    auto cmd = message.find("cmd");
-    if (cmd == message.end() || !cmd->is_string()) return error_line("invalid request: no \"cmd\"");
-
-    hourloom::ipc::Request request{cmd->get<std::string>()};
-    if (auto bytes = message.find("bytes"); bytes != message.end()) {
-        auto decoded = bytes->is_string() ? hourloom::bridge::decode_base64(bytes->get<std::string>())
-                                          : std::nullopt;
-        if (!decoded) return error_line("invalid request: \"bytes\" is not base64");
-        request.body = std::move(*decoded);
-    } else if (auto args = message.find("args"); args != message.end()) {
-        request.body = std::move(*args);  // a copy would recurse once per nesting level
-    }
-
-    auto reply = hourloom::ipc::dispatch_command(context, request);
-    if (!reply) return error_line(hourloom::ipc::command_not_found(request.command));
-    if (!reply->ok) return error_line(reply->text);
-    return "{\"ok\":" + reply->text + "}";
+    auto message = bridge::parse_request_object(line);
+    if (!message) return bridge::error_envelope(message.error());
+    if (auto asset = message->find("asset"); asset != message->end()) return asset_line(*asset);
+    auto request = bridge::read_request(std::move(message).value());
+    if (!request) return bridge::error_envelope(request.error());
+    return bridge::reply_envelope(bridge::run_program_command(&hourloom::ipc::dispatch_command, context, request->request));
 }
 
 }  // namespace

@@ -11,13 +11,24 @@ Error invalid(std::string_view detail) { return make_error("invalid bridge reque
 
 }  // namespace
 
-Result<BridgeRequest> parse_bridge_request(std::string_view text, std::string_view token) {
+Result<ipc::Json> parse_request_object(std::string_view text) {
     ipc::Json message = ipc::Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (!message.is_object()) return invalid("not a JSON object");
-    auto sent_token = message.find("token");
-    if (sent_token == message.end() || !sent_token->is_string() || sent_token->get_ref<const std::string&>() != token) {
+    return message;
+}
+
+Result<BridgeRequest> parse_bridge_request(std::string_view text, std::string_view token) {
+    auto message = parse_request_object(text);
+    if (!message) return std::move(message).take_error();
+    auto sent_token = message->find("token");
+    if (sent_token == message->end() || !sent_token->is_string() ||
+        sent_token->get_ref<const std::string&>() != token) {
         return make_error("the request did not come from the program's page");
     }
+    return read_request(std::move(message).value());
+}
+
+Result<BridgeRequest> read_request(ipc::Json message) {
     auto cmd = message.find("cmd");
     if (cmd == message.end() || !cmd->is_string()) return invalid("no command name");
 
@@ -30,7 +41,7 @@ Result<BridgeRequest> parse_bridge_request(std::string_view text, std::string_vi
         if (!decoded) return invalid("the byte body is not base64");
         out.request.body = std::move(*decoded);
     } else if (args != message.end()) {
-        out.request.body = std::move(*args);
+        out.request.body = std::move(*args);  // a copy would recurse once per nesting level
     }
     if (auto headers = message.find("headers"); headers != message.end()) {
         if (!headers->is_object()) return invalid("the headers are not an object");

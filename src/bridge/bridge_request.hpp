@@ -3,6 +3,7 @@
 //   {"token": T, "cmd": NAME, "args": {...}}                      named arguments
 //   {"token": T, "cmd": NAME, "bytes": "<base64>", "headers": {…}}  a raw byte body
 // and receives one JSON text back: {"ok": <reply JSON>} or {"err": "<error text>"}.
+// The command host reads the same form without the token, so the test seam parses as the window does.
 #include <map>
 #include <optional>
 #include <string>
@@ -23,6 +24,11 @@ struct BridgeRequest {
 
 // The token is the secret that only the script injected into the program's own page knows.
 Result<BridgeRequest> parse_bridge_request(std::string_view text, std::string_view token);
+
+// The steps of parse_bridge_request that the command host shares: the text as a JSON object, then
+// its "cmd", its "args" or its "bytes" (a request with both is refused) and its "headers".
+Result<ipc::Json> parse_request_object(std::string_view text);
+Result<BridgeRequest> read_request(ipc::Json message);
 
 std::string ok_envelope(std::string_view reply_json);
 std::string error_envelope(std::string_view error_text);

@@ -24,7 +24,7 @@
 
 #include <sqlite3.h>
 
-#include "bridge/base64.hpp"
+#include "bridge/bridge_request.hpp"
 #include "db/schema.hpp"
 #include "app/dispatcher.hpp"
 #include "ipc/json_writer.hpp"
@@ -85,27 +85,15 @@ void check_reply(const std::string& command, const hourloom::ipc::Reply& reply) 
 }
 
 void run_line(hourloom::ipc::CommandContext& context, std::string_view line) {
-    Json message = Json::parse(line, nullptr, false);
-    if (!message.is_object()) return;
-    auto cmd = message.find("cmd");
-    if (cmd == message.end() || !cmd->is_string()) return;
-
-    hourloom::ipc::Request request{cmd->get<std::string>()};
+    // Parsed as the command host and the window parse it.
+    auto message = hourloom::bridge::parse_request_object(line);
+    if (!message) return;
+    auto parsed = hourloom::bridge::read_request(std::move(message).value());
+    if (!parsed) return;
+    const hourloom::ipc::Request& request = parsed->request;
     if (leaves_the_process(request.command)) return;
-    if (auto bytes = message.find("bytes"); bytes != message.end()) {
-        auto decoded = bytes->is_string() ? hourloom::bridge::decode_base64(bytes->get<std::string>()) : std::nullopt;
-        if (!decoded) return;
-        request.body = std::move(*decoded);
-    } else if (auto args = message.find("args"); args != message.end()) {
-        request.body = std::move(*args);
-    }
-
-    auto reply = hourloom::ipc::dispatch_command(context, request);
-    if (!reply) {
-        check_reply(request.command, hourloom::ipc::Reply::failure(hourloom::ipc::command_not_found(request.command)));
-        return;
-    }
-    check_reply(request.command, *reply);
+    check_reply(request.command,
+                hourloom::bridge::run_program_command(&hourloom::ipc::dispatch_command, context, request));
 }
 
 void fuzz_requests(std::string_view input) {

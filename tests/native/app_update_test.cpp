@@ -153,8 +153,7 @@ HostRun run_host(const HostWorld& world, const std::vector<std::string>& request
     HostRun run;
     int status = std::system(command.c_str());
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream file(out);
-    for (std::string line; std::getline(file, line);) run.lines.push_back(line);
+    run.lines = read_lines(out);
     return run;
 }
 
@@ -339,9 +338,7 @@ TEST_F(AppUpdateTest, AVerifiedPackageGoesToTheInstallerAsOneArgumentAndTheHostE
     for (int i = 0; i < 200 && !std::filesystem::exists(record); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    std::ifstream file(record);
-    std::vector<std::string> arguments;
-    for (std::string line; std::getline(file, line);) arguments.push_back(line);
+    const std::vector<std::string> arguments = read_lines(record);
     ASSERT_EQ(arguments.size(), 3u);
     EXPECT_EQ(arguments[0], "2");
     EXPECT_EQ(arguments[1], "/i");

@@ -156,10 +156,8 @@ TEST_F(ShellEmbeddedTable, CommandHostAnswersTheAssetQuery) {
                       << R"({"asset": "/no/such/route"})" "\n"
                       << R"({"asset": 7})" "\n";
     ASSERT_EQ(testing::run_with_files(testing::ipc_program(), in, out), 0);
-    std::ifstream lines(out);
-    std::string line;
     std::vector<ipc::Json> replies;
-    while (std::getline(lines, line)) replies.push_back(ipc::Json::parse(line));
+    for (const std::string& line : testing::read_lines(out)) replies.push_back(ipc::Json::parse(line));
     ASSERT_EQ(replies.size(), 3u);
 
     auto index = serve_asset(embedded_assets(), "/index.html");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <utility>
+#include <vector>
 
 #include "app/dispatcher.hpp"
 #include "bridge/base64.hpp"
@@ -97,6 +99,46 @@ TEST_F(ShellBridgeDispatch, ProgramCommandsReachTheDispatcher) {
     // A raw byte body arrives as bytes, not as JSON.
     EXPECT_EQ(answer(R"("cmd":"greet","bytes":"V2VsdA==")"),
               R"({"err":"invalid args `name` for command `greet`: command greet expected a value for key name but the IPC call used a bytes payload"})");
+}
+
+// The command host reads its lines with the window's parser and answers with its envelope, so a
+// line is taken or refused exactly as the page's request would be; the host asks for no token.
+TEST(CommandHostRequest, LinesAreParsedAndAnsweredAsTheBridgeDoes) {
+    testing::ScratchHome home;
+    testing::ScratchDir dir;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"cmd":"greet","args":{"name":"Welt"}})", R"({"ok":"Hallo, Welt!"})"},
+        {R"({"cmd":"greet","args":{"name":"Welt"},"token":"anything"})", R"({"ok":"Hallo, Welt!"})"},
+        // Both bodies at once: refused, neither wins.
+        {R"({"cmd":"greet","args":{"name":"Welt"},"bytes":"V2VsdA=="})",
+         R"({"err":"invalid bridge request: both arguments and a byte body"})"},
+        {R"({"cmd":"greet","bytes":"V2VsdA==","args":{}})",
+         R"({"err":"invalid bridge request: both arguments and a byte body"})"},
+        {R"({"cmd":"greet","bytes":"V2VsdA=="})",
+         R"({"err":"invalid args `name` for command `greet`: command greet expected a value for key name but the IPC call used a bytes payload"})"},
+        {"not json", R"({"err":"invalid bridge request: not a JSON object"})"},
+        {R"({"args":{}})", R"({"err":"invalid bridge request: no command name"})"},
+        {R"({"cmd":"greet","bytes":"***"})", R"({"err":"invalid bridge request: the byte body is not base64"})"},
+        {R"({"cmd":"greet","headers":[]})", R"({"err":"invalid bridge request: the headers are not an object"})"},
+        {R"({"cmd":"nope"})", R"({"err":"Command nope not found"})"},
+    };
+    std::vector<std::string> lines;
+    for (const auto& c : cases) lines.push_back(c.first);
+    const std::vector<std::string> replies = testing::run_ipc(dir, lines);
+    ASSERT_EQ(replies.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(replies[i], cases[i].second) << cases[i].first;
+}
+
+TEST(CommandHostRequest, TheSharedStepsNeedNoToken) {
+    auto message = parse_request_object(R"({"cmd":"x","args":{"a":1},"bytes":""})");
+    ASSERT_TRUE(message.ok());
+    auto both = read_request(std::move(message).value());
+    ASSERT_FALSE(both.ok());
+    EXPECT_EQ(both.error(), "invalid bridge request: both arguments and a byte body");
+
+    auto named = read_request(ipc::Json::parse(R"({"cmd":"x","args":{"a":1}})"));
+    ASSERT_TRUE(named.ok()) << named.error();
+    EXPECT_EQ(std::get<ipc::Json>(named->request.body), ipc::Json::parse(R"({"a":1})"));
 }
 
 ipc::Request request_with(const char* command, const char* args) { return ipc::Request{command, ipc::Json::parse(args)}; }

@@ -15,13 +15,6 @@
 namespace hourloom::testing {
 namespace {
 
-std::string read_file(const std::filesystem::path& file) { return read_whole_file(file).value_or("<missing>"); }
-
-void write_file(const std::filesystem::path& file, const std::string& bytes) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
 TEST(SettingsFormatTest, WritesPrettyJsonInByteOrderWithTheJsonEscapesOnly) {
     auto document = ipc::Json::parse(R"({
         "zeta": [], "Zeta": {}, "ä": "ä/\"\\\b\t\n\f\r\u0001\u001f\u007f",

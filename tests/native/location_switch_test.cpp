@@ -13,13 +13,6 @@
 namespace hourloom::testing {
 namespace {
 
-std::string read_file(const std::filesystem::path& file) { return read_whole_file(file).value_or("<missing>"); }
-
-void write_file(const std::filesystem::path& file, const std::string& bytes) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
 // A database file holding `employees` rows.
 void make_database(const std::filesystem::path& file, int employees) {
     auto conn = db::open_db(file.string());

@@ -18,11 +18,7 @@ namespace hourloom {
 namespace {
 
 using testing::ScratchHome;
-
-void write_file(const std::filesystem::path& file, const std::string& bytes) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << bytes;
-}
+using testing::write_file;
 
 std::unique_ptr<DbState> run_setup() {
     ShellHandle app;

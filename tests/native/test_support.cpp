@@ -4,6 +4,7 @@
 #include <fstream>
 #include <random>
 
+#include "app/settings.hpp"
 #include "db/schema.hpp"
 
 #ifdef _WIN32
@@ -169,9 +170,20 @@ std::vector<std::string> run_ipc(const ScratchDir& dir, const std::vector<std::s
         for (const std::string& request : requests) file << request << '\n';
     }
     EXPECT_EQ(run_with_files(ipc_program(), in, out), 0);
+    return read_lines(out);
+}
+
+std::string read_file(const std::filesystem::path& file) { return read_whole_file(file).value_or("<missing>"); }
+
+void write_file(const std::filesystem::path& file, const std::string& bytes) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> read_lines(const std::filesystem::path& file) {
     std::vector<std::string> lines;
-    std::ifstream file(out);
-    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
 

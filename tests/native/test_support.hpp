@@ -75,6 +75,13 @@ private:
 #endif
 };
 
+// The whole file, or "<missing>" when it cannot be read.
+std::string read_file(const std::filesystem::path& file);
+// Writes the bytes to the file, making its folder first.
+void write_file(const std::filesystem::path& file, const std::string& bytes);
+// The file's lines without their line ends; none when it cannot be read.
+std::vector<std::string> read_lines(const std::filesystem::path& file);
+
 // The command host's executable.
 std::filesystem::path ipc_program();
 
