@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -21,38 +22,46 @@ std::optional<std::string> unless_blank(std::optional<std::string> text) {
     return text;
 }
 
-Status read_meals(db::Connection& conn, const std::string& employee_id, const std::string& first,
-                  const std::string& last, const DateSet& requested, MealMap& meals) {
-    auto stmt = db::prepare_query(conn, sql::week_meals,
-                                  {db::text(employee_id), db::text(first), db::text(last)});
-    if (!stmt) return std::move(stmt).take_error();
-    return db::for_each_row(*stmt, [&](db::Statement& row) -> Status {
-        auto date = db::column_text(row, 0);
-        if (!date) return std::move(date).take_error();
-        if (!requested.contains(*date)) return {};
+// The week range of one employee: date (column 0) first, rows of days not asked for skipped;
+// `on_row(row, date) -> Status` reads the rest.
+struct WeekQuery {
+    db::Connection& conn;
+    const std::string& employee_id;
+    const std::string& first;
+    const std::string& last;
+    const DateSet& requested;
+
+    template <class OnRow>
+    Status each_requested_row(std::string_view statement, OnRow&& on_row) const {
+        auto stmt = db::prepare_query(conn, statement, {db::text(employee_id), db::text(first), db::text(last)});
+        if (!stmt) return std::move(stmt).take_error();
+        return db::for_each_row(*stmt, [&](db::Statement& row) -> Status {
+            auto date = db::column_text(row, 0);
+            if (!date) return std::move(date).take_error();
+            if (!requested.contains(*date)) return {};
+            return on_row(row, std::move(*date));
+        });
+    }
+};
+
+Status read_meals(const WeekQuery& week, MealMap& meals) {
+    return week.each_requested_row(sql::week_meals, [&](db::Statement& row, std::string date) -> Status {
         auto food = db::column_optional_text(row, 1);
         if (!food) return std::move(food).take_error();
-        meals[std::move(*date)] = unless_blank(std::move(*food));
+        meals[std::move(date)] = unless_blank(std::move(*food));
         return {};
     });
 }
 
-Status read_rows(db::Connection& conn, const std::string& employee_id, const std::string& first,
-                 const std::string& last, const DateSet& requested, RowMap& rows) {
-    auto stmt = db::prepare_query(conn, sql::week_entries,
-                                  {db::text(employee_id), db::text(first), db::text(last)});
-    if (!stmt) return std::move(stmt).take_error();
-    return db::for_each_row(*stmt, [&](db::Statement& row) -> Status {
-        auto date = db::column_text(row, 0);
-        if (!date) return std::move(date).take_error();
-        if (!requested.contains(*date)) return {};
+Status read_rows(const WeekQuery& week, RowMap& rows) {
+    return week.each_requested_row(sql::week_entries, [&](db::Statement& row, std::string date) -> Status {
         auto project = db::column_text(row, 1);
         if (!project) return std::move(project).take_error();
         auto hours = db::column_real(row, 2);
         if (!hours) return std::move(hours).take_error();
         auto overtime = db::column_real(row, 3);
         if (!overtime) return std::move(overtime).take_error();
-        rows[std::move(*date)].push_back(RowInput{unless_blank(std::move(*project)), *hours, *overtime});
+        rows[std::move(date)].push_back(RowInput{unless_blank(std::move(*project)), *hours, *overtime});
         return {};
     });
 }
@@ -63,18 +72,16 @@ Result<std::vector<DayInput>> get_timesheet(DbState& state, const GetTimesheetAr
     std::vector<DayInput> days;
     if (args.dates.empty()) return days;
     std::lock_guard lock(state.conn_lock);
-    db::Connection& conn = state.conn;
 
     const DateSet requested(args.dates.begin(), args.dates.end());
     // Byte order, as SQLite compares text: date order for "YYYY-MM-DD".
     const auto [first, last] = std::minmax_element(args.dates.begin(), args.dates.end());
+    const WeekQuery week{state.conn, args.employee_id, *first, *last, requested};
 
     MealMap meals;
-    if (auto status = read_meals(conn, args.employee_id, *first, *last, requested, meals); !status) {
-        return std::move(status).take_error();
-    }
+    if (auto status = read_meals(week, meals); !status) return std::move(status).take_error();
     RowMap rows;
-    if (auto status = read_rows(conn, args.employee_id, *first, *last, requested, rows); !status) {
+    if (auto status = read_rows(week, rows); !status) {
         return std::move(status).take_error();
     }
 

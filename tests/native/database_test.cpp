@@ -59,6 +59,9 @@ TEST_F(DatabaseLayer, ColumnReadersFollowTheStorageClass) {
     EXPECT_EQ(column_text(*stmt, 0).error(), "Invalid column type Null at index: 0, name: a");
     EXPECT_FALSE(column_optional_text(*stmt, 0)->has_value());
     EXPECT_FALSE(column_optional_real(*stmt, 0)->has_value());
+    EXPECT_FALSE(column_optional_integer(*stmt, 0)->has_value());
+    EXPECT_EQ(column_optional_integer(*stmt, 1)->value_or(0), 1);
+    EXPECT_EQ(column_optional_integer(*stmt, 3).error(), "Invalid column index: 3");
     EXPECT_EQ(column_integer(*stmt, 1), 1);
     EXPECT_EQ(column_real(*stmt, 1), 1.0);
     EXPECT_EQ(column_text(*stmt, 1).error(), "Invalid column type Integer at index: 1, name: b");
@@ -69,10 +72,30 @@ TEST_F(DatabaseLayer, ColumnReadersFollowTheStorageClass) {
     ASSERT_EQ(*next_row(*stmt), Step::row);
     EXPECT_EQ(column_real(*stmt, 0), 2.5);
     EXPECT_EQ(column_integer(*stmt, 0).error(), "Invalid column type Real at index: 0, name: a");
+    EXPECT_EQ(column_optional_integer(*stmt, 0).error(), "Invalid column type Real at index: 0, name: a");
     EXPECT_EQ(column_optional_text(*stmt, 1).error(), "Invalid column type Blob at index: 1, name: b");
     EXPECT_EQ(column_text(*stmt, 2).error(),
               "Conversion error from type Text at index: 2, invalid utf-8 sequence of 1 bytes from index 0");
     EXPECT_EQ(*next_row(*stmt), Step::done);
+}
+
+TEST_F(DatabaseLayer, RowWalksStopAtTheFirstFailure) {
+    auto texts = prepare_query(conn, "SELECT c FROM t ORDER BY rowid");
+    ASSERT_TRUE(texts);
+    // The second row's text is not UTF-8: no list at all, not the first row alone.
+    auto read = [](Statement& row) { return column_text(row, 0); };
+    EXPECT_EQ(collect_rows<std::string>(*texts, read).error(),
+              "Conversion error from type Text at index: 0, invalid utf-8 sequence of 1 bytes from index 0");
+
+    auto rows = prepare_query(conn, "SELECT a FROM t ORDER BY rowid");
+    ASSERT_TRUE(rows);
+    int visited = 0;
+    auto walked = for_each_row(*rows, [&](Statement&) -> Status {
+        ++visited;
+        return make_error("stop");
+    });
+    EXPECT_EQ(walked.error(), "stop");
+    EXPECT_EQ(visited, 1);
 }
 
 TEST_F(DatabaseLayer, TransactionRollsBackUnlessCommitted) {
