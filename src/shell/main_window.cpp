@@ -29,6 +29,10 @@ ShellWindow create_window(const bridge::WindowConfig& config, const WindowIcon& 
     WebKitSettings* settings = webkit_settings_new();
     // The print view opens from the page's own script after an await, not only from a click.
     webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+    // The page is forms and tables with no animation worth a GPU. With compositing, the first
+    // frame of the start dialog waits on GL raster and shader set-up (seconds where GL is
+    // software-rendered); painted directly it shows a tenth of a second after its markup.
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 #ifndef NDEBUG
     webkit_settings_set_enable_developer_extras(settings, TRUE);
 #endif
