@@ -58,7 +58,7 @@ std::vector<Employee> get_employees_ex(DbState& state, const ListArgs& args) {
 }
 
 Status add_employee(DbState& state, const std::string& /*id: the database assigns the key*/,
-            const std::string& name) {
+                    const std::string& name) {
     std::lock_guard lock(state.conn_lock);
     auto inserted = db::execute_statement(state.conn, "INSERT INTO employees (name) VALUES (?1)",
                                           {db::text(trim_white_space(name))});

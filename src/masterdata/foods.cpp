@@ -20,7 +20,7 @@ std::vector<Food> get_foods(DbState& state) {
 }
 
 Status add_food(DbState& state, const std::string& /*id: the database assigns the key*/,
-            const std::string& name) {
+                const std::string& name) {
     std::lock_guard lock(state.conn_lock);
     auto inserted = db::execute_statement(state.conn, "INSERT INTO foods (name) VALUES (?1)",
                                           {db::text(trim_white_space(name))});

@@ -49,7 +49,7 @@ std::vector<Project> get_projects_ex(DbState& state, const ListArgs& args) {
 }
 
 Status add_project(DbState& state, const std::string& /*id: the database assigns the key*/,
-            const std::string& name) {
+                   const std::string& name) {
     std::lock_guard lock(state.conn_lock);
     auto inserted = db::execute_statement(state.conn, "INSERT INTO projects (name) VALUES (?1)",
                                           {db::text(trim_white_space(name))});

@@ -37,7 +37,7 @@ Result<std::vector<ProjectCostRow>> report_project_costs(DbState& state, const P
 }
 
 Result<std::vector<ProjectCostRow>> report_project_costs_filtered(DbState& state,
-                                                                   const ProjectCostFilteredArgs& args) {
+                                                                  const ProjectCostFilteredArgs& args) {
     std::lock_guard lock(state.conn_lock);
     auto stmt = db::prepare_query(state.conn, sql::project_costs_filtered,
                                   {db::text(args.from), db::text(args.to), filter_value(args.employee_id),
