@@ -19,7 +19,7 @@ struct BareResult {
 };
 
 // One statement with text parameters; every result column is read.
-BareResult bare_query(sqlite3* db, std::string_view sql, const std::vector<std::string>& texts);
+BareResult bare_query(sqlite3* db, std::string_view text, const std::vector<std::string>& texts);
 
 // The two week queries of get_timesheet.
 BareResult bare_get_week(sqlite3* db, const std::string& employee, const std::string& first,

@@ -57,6 +57,7 @@ std::string date_after(const std::string& first, int days) {
 
 std::vector<std::string> week_dates(const FirmShape& shape, int week) {
     std::vector<std::string> dates;
+    dates.reserve(6);
     for (int d = 0; d < 6; ++d) dates.push_back(date_after(shape.first_monday, week * 7 + d));
     return dates;
 }

@@ -13,7 +13,6 @@
 #include "db/schema.hpp"
 #include "ipc/json_writer.hpp"
 
-extern char** environ;
 
 namespace hourloom::bench {
 namespace {
@@ -61,6 +60,7 @@ double CommandHostStart::time_first_reply(std::string& error) const {
     }
     env_text.push_back("XDG_DATA_HOME=" + data_home_);
     std::vector<char*> env;
+    env.reserve(env_text.size() + 1);
     for (auto& e : env_text) env.push_back(e.data());
     env.push_back(nullptr);
 

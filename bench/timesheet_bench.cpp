@@ -174,8 +174,11 @@ Case range_case(ipc::CommandContext& context, sqlite3* db, const std::string& co
                 const std::string& range, const std::vector<std::pair<std::string, std::string>>& ranges,
                 double goal_median_ms, double goal_ratio) {
     Case c{command, range, goal_median_ms, goal_ratio, true, {}, {}};
-    for (const auto& [from, to] : ranges) {
+    for (const auto& range_pair : ranges) {
+        const std::string& from = range_pair.first;
+        const std::string& to = range_pair.second;
         c.program.push_back(dispatched(context, request(command, range_args(from, to))));
+        // Copied by name: clang 14 cannot capture structured bindings.
         c.yardstick.push_back([db, statement, from, to] { return bare_query(db, statement, {from, to}); });
     }
     return c;
@@ -233,9 +236,17 @@ std::vector<Case> build_cases(ipc::CommandContext& context, sqlite3* db, const F
         const std::string emp = std::to_string(employee());
         const auto dates = week_dates(shape, recent_week());
         std::string list;
-        for (const auto& d : dates) list += (list.empty() ? "\"" : ",\"") + d + "\"";
-        load.program.push_back(dispatched(
-            context, request("get_timesheet", R"({"args":{"employee_id":")" + emp + R"(","dates":[)" + list + "]}}")));
+        for (const auto& d : dates) {
+            list += list.empty() ? "\"" : ",\"";
+            list += d;
+            list += '"';
+        }
+        std::string args = R"({"args":{"employee_id":")";
+        args += emp;
+        args += R"(","dates":[)";
+        args += list;
+        args += "]}}";
+        load.program.push_back(dispatched(context, request("get_timesheet", args)));
         load.yardstick.push_back([db, emp, dates] { return bare_get_week(db, emp, dates.front(), dates.back()); });
 
         const int save_emp = employee();
@@ -446,6 +457,7 @@ int run(int argc, char** argv) {
     std::filesystem::create_directories(dir);
 
     std::vector<SizeRun> runs;
+    runs.reserve(sizes.size());
     for (int years : sizes) runs.push_back(run_size(years, dir, ipc, samples, analyze, only));
     print_growth(runs);
 

@@ -13,7 +13,7 @@ namespace hourloom::db {
 // names pass unchanged.
 Result<Connection> open_db(const std::filesystem::path& path);
 // Opens a connection with the same settings but no schema step (the in-memory fallback uses it).
-Result<Connection> open_connection(const std::filesystem::path& path);
+Result<Connection> open_connection(const std::filesystem::path& file);
 
 Status init_schema(Connection& conn);
 Status ensure_timesheet_schema(Connection& conn);

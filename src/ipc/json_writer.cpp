@@ -71,7 +71,7 @@ char* write_few_decimals(char* out, double value) {
     for (int d = 0; d <= 6; ++d) {
         // Rounding by adding 0.5 can be off by one at a tie; the exact check below then fails
         // and the next d or the long way takes over, so no wrong digits can come out.
-        const auto digits = static_cast<std::uint64_t>(magnitude * scale[d] + 0.5);
+        const auto digits = static_cast<std::uint64_t>(magnitude * scale[d] + 0.5);  // NOLINT(bugprone-incorrect-roundings): see above
         if (static_cast<double>(digits) / scale[d] != magnitude) continue;
         if (std::signbit(value)) *out++ = '-';
         out = std::to_chars(out, out + 20, digits / divisor[d]).ptr;

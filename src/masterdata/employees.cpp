@@ -36,7 +36,7 @@ constexpr CheckedDelete employee_delete{
     "Ungültige Mitarbeiter-ID",
     employee_refusal};
 
-Error update_failed(Error error) {
+Error update_failed(const Error& error) {
     return make_error("UPDATE employees fehlgeschlagen: " + db::format_database_error(error));
 }
 

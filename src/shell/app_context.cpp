@@ -15,7 +15,7 @@ Result<AppContext> build_app_context() {
         return make_error("the embedded assets hold no index page");
     }
     const WindowIcon& icon = context.window_icon;
-    if (icon.width != 32 || icon.height != 32 || icon.rgba.size() != 32u * 32u * 4u) {
+    if (icon.width != 32 || icon.height != 32 || icon.rgba.size() != std::size_t{32} * 32 * 4) {
         return make_error("the window icon is not a 32 x 32 RGBA image");
     }
     return context;

@@ -7,7 +7,7 @@
 
 namespace hourloom::shell {
 
-inline constexpr std::size_t config_thread_stack = 8u * 1024u * 1024u;  // 8 MiB
+inline constexpr std::size_t config_thread_stack = std::size_t{8} * 1024 * 1024;  // 8 MiB
 
 // An error (the system's text) only when the thread cannot be started.
 Status run_on_thread(std::size_t stack_size, const std::function<void()>& work);

@@ -58,7 +58,7 @@ Result<std::string> list_range(db::Connection& conn, std::string_view statement,
     auto stmt = db::prepare_query(conn, statement, {db::text(args.from), db::text(args.to)});
     if (!stmt) return std::move(stmt).take_error();
     ipc::JsonWriter writer;
-    writer.reserve(16 * 1024);  // a month's list without regrowing from nothing
+    writer.reserve(std::size_t{16} * 1024);  // a month's list without regrowing from nothing
     writer.begin_array();
     auto walked = db::for_each_row(*stmt, [&](db::Statement& current) -> Status {
         Row row;

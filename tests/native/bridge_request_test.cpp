@@ -123,6 +123,7 @@ TEST(CommandHostRequest, LinesAreParsedAndAnsweredAsTheBridgeDoes) {
         {R"({"cmd":"nope"})", R"({"err":"Command nope not found"})"},
     };
     std::vector<std::string> lines;
+    lines.reserve(cases.size());
     for (const auto& c : cases) lines.push_back(c.first);
     const std::vector<std::string> replies = testing::run_ipc(dir, lines);
     ASSERT_EQ(replies.size(), cases.size());

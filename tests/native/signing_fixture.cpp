@@ -12,7 +12,7 @@
 namespace hourloom::testing {
 
 std::string minimal_msi() {
-    std::string file(3 * 512, '\0');
+    std::string file(std::size_t{3} * 512, '\0');
     auto put16 = [&](std::size_t at, std::uint16_t v) { std::memcpy(&file[at], &v, 2); };
     auto put32 = [&](std::size_t at, std::uint32_t v) { std::memcpy(&file[at], &v, 4); };
     const std::uint32_t free_sector = 0xFFFFFFFF, end_of_chain = 0xFFFFFFFE, fat_sector = 0xFFFFFFFD;
@@ -29,8 +29,8 @@ std::string minimal_msi() {
     put16(root + 64, sizeof(name));
     file[root + 66] = 5;  // root storage
     file[root + 67] = 1;
-    for (int entry = 0; entry < 4; ++entry) {
-        for (int field = 0; field < 3; ++field) put32(root + entry * 128 + 68 + field * 4, free_sector);
+    for (std::size_t entry = 0; entry < 4; ++entry) {
+        for (std::size_t field = 0; field < 3; ++field) put32(root + entry * 128 + 68 + field * 4, free_sector);
     }
     std::memcpy(&file[root + 80], "\x84\x10\x0C\x00\x00\x00\x00\x00\xC0\x00\x00\x00\x00\x00\x00\x46", 16);
     put32(root + 116, end_of_chain);

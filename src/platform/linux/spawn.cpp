@@ -3,12 +3,11 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/os_error.hpp"
-
-extern char** environ;
 
 namespace hourloom::platform::linux_spawn {
 namespace {
