@@ -91,7 +91,8 @@ bool save_days(sqlite3* db, const timesheet::SaveTimesheetPayload& payload, Bare
             if (!prepare(db, sql::upsert_meal, stmt, result)) return false;
             bind_text(stmt, 1, employee);
             bind_text(stmt, 2, day.date);
-            if (day.food_id) bind_text(stmt, 3, *day.food_id); else sqlite3_bind_null(stmt.handle, 3);
+            if (day.food_id) bind_text(stmt, 3, *day.food_id);
+            else sqlite3_bind_null(stmt.handle, 3);
             if (!step_all(db, stmt, result)) return false;
         }
         {
@@ -162,7 +163,8 @@ namespace {
 sqlite3_stmt* prepare_once(sqlite3* db, std::string_view text, std::string& error) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v3(db, text.data(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                           nullptr) != SQLITE_OK && error.empty()) {
+                           nullptr) != SQLITE_OK &&
+        error.empty()) {
         error = sqlite3_errmsg(db);
     }
     return stmt;
@@ -183,8 +185,10 @@ void put_text(sqlite3_stmt* stmt, int position, std::string_view text) {
 }  // namespace
 
 SaveFloor::SaveFloor(sqlite3* db) : db_(db) {
-    rates_ = prepare_once(db, "SELECT e.grade_id, g.rate_eur_h, e.overtime_rate_eur_h FROM employees e "
-                              "LEFT JOIN grades g ON g.id = e.grade_id WHERE e.id = ?1", error_);
+    rates_ = prepare_once(db,
+                          "SELECT e.grade_id, g.rate_eur_h, e.overtime_rate_eur_h FROM employees e "
+                          "LEFT JOIN grades g ON g.id = e.grade_id WHERE e.id = ?1",
+                          error_);
     meal_ = prepare_once(db, sql::upsert_meal, error_);
     clear_day_ = prepare_once(db, sql::delete_day_entries, error_);
     entry_ = prepare_once(db,
@@ -230,7 +234,8 @@ BareResult SaveFloor::save(const timesheet::SaveTimesheetPayload& payload) {
         for (const timesheet::DayInput& day : payload.days) {
             put_text(meal_, 1, employee);
             put_text(meal_, 2, day.date);
-            if (day.food_id) put_text(meal_, 3, *day.food_id); else sqlite3_bind_null(meal_, 3);
+            if (day.food_id) put_text(meal_, 3, *day.food_id);
+            else sqlite3_bind_null(meal_, 3);
             if (!step_done(db_, meal_, result)) return false;
             put_text(clear_day_, 1, employee);
             put_text(clear_day_, 2, day.date);
@@ -247,7 +252,8 @@ BareResult SaveFloor::save(const timesheet::SaveTimesheetPayload& payload) {
                 put_text(entry_, 5, *row.project_id);
                 sqlite3_bind_double(entry_, 6, row.hours);
                 sqlite3_bind_double(entry_, 7, overtime);
-                if (grade) sqlite3_bind_int64(entry_, 8, *grade); else sqlite3_bind_null(entry_, 8);
+                if (grade) sqlite3_bind_int64(entry_, 8, *grade);
+                else sqlite3_bind_null(entry_, 8);
                 sqlite3_bind_double(entry_, 9, rate);
                 sqlite3_bind_double(entry_, 10, overtime_rate);
                 sqlite3_bind_double(entry_, 11, row.hours);

@@ -71,8 +71,9 @@ Status fill_firm(db::Connection& conn, const FirmShape& shape) {
     auto transaction = db::Transaction::begin(conn);
     if (!transaction) return std::move(transaction).take_error();
     for (int g = 1; g <= shape.grades; ++g) {
-        if (auto s = db::execute_statement(conn, "INSERT INTO grades (id, name, rate_eur_h, rate_overtime_eur_h) "
-                                                 "VALUES (?1, ?2, ?3, ?4)",
+        if (auto s = db::execute_statement(conn,
+                                           "INSERT INTO grades (id, name, rate_eur_h, rate_overtime_eur_h) "
+                                           "VALUES (?1, ?2, ?3, ?4)",
                                            {db::integer(g), db::text("Stufe " + std::to_string(g)),
                                             db::real(grade_rate(g)), db::real(grade_rate(g) * 1.25)});
             !s) {
@@ -83,8 +84,9 @@ Status fill_firm(db::Connection& conn, const FirmShape& shape) {
                                         "Hanna", "Ida", "Jörg"};
     for (int e = 1; e <= shape.employees; ++e) {
         const std::string name = std::string(first_names[e % 10]) + " Muster" + std::to_string(e);
-        if (auto s = db::execute_statement(conn, "INSERT INTO employees (id, name, grade_id, overtime_rate_eur_h) "
-                                                 "VALUES (?1, ?2, ?3, ?4)",
+        if (auto s = db::execute_statement(conn,
+                                           "INSERT INTO employees (id, name, grade_id, overtime_rate_eur_h) "
+                                           "VALUES (?1, ?2, ?3, ?4)",
                                            {db::integer(e), db::text(name), db::integer(grade_of(shape, e)),
                                             db::real(overtime_rate(e))});
             !s) {

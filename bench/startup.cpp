@@ -13,7 +13,6 @@
 #include "db/schema.hpp"
 #include "ipc/json_writer.hpp"
 
-
 namespace hourloom::bench {
 namespace {
 

@@ -17,8 +17,8 @@
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -187,8 +187,8 @@ Case range_case(ipc::CommandContext& context, sqlite3* db, const std::string& co
 // What every case needs besides the connection.
 struct Setting {
     std::string db_path;
-    std::string empty_db_path;                 // same schema, no rows: the start-up floor
-    std::optional<CommandHostStart> host;      // on the measured file
+    std::string empty_db_path;             // same schema, no rows: the start-up floor
+    std::optional<CommandHostStart> host;  // on the measured file
     std::optional<CommandHostStart> empty_host;
     std::shared_ptr<SaveFloor> save_floor;
 };
@@ -289,8 +289,9 @@ void print_machine(const std::string& db_path) {
 }
 
 void print_table(const std::vector<Case>& cases, const std::vector<Outcome>& outcomes) {
-    std::printf("\n| case | range | SQL rows | samples | median ms | p95 ms | bare/floor median ms | "
-                "bare/floor p95 ms | ratio (median) | goal |\n");
+    std::printf(
+        "\n| case | range | SQL rows | samples | median ms | p95 ms | bare/floor median ms | "
+        "bare/floor p95 ms | ratio (median) | goal |\n");
     std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|---|\n");
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
@@ -395,12 +396,13 @@ SizeRun run_size(int years, const std::filesystem::path& dir, const std::filesys
 
     ipc::CommandContext context{&state, nullptr};
     print_machine(setting.db_path);
-    std::printf("%d years, %d employees, %d projects%s.\n"
-                "Commands: dispatch_command on the parsed request (arguments read, lock, body, JSON reply); bare = the\n"
-                "same SQL through the SQLite C interface on the same connection (prepare, bind, step, read every\n"
-                "column, no JSON). save_timesheet floor: the same rows and frozen values stored with statements\n"
-                "prepared once and the rates looked up once per save. Start-up floor: the same on an empty file.\n",
-                years, shape.employees, shape.projects, analyze ? ", after ANALYZE" : "");
+    std::printf(
+        "%d years, %d employees, %d projects%s.\n"
+        "Commands: dispatch_command on the parsed request (arguments read, lock, body, JSON reply); bare = the\n"
+        "same SQL through the SQLite C interface on the same connection (prepare, bind, step, read every\n"
+        "column, no JSON). save_timesheet floor: the same rows and frozen values stored with statements\n"
+        "prepared once and the rates looked up once per save. Start-up floor: the same on an empty file.\n",
+        years, shape.employees, shape.projects, analyze ? ", after ANALYZE" : "");
     SizeRun run{years, build_cases(context, state.conn.get(), shape, setting), {}};
     std::erase_if(run.cases, [&](const Case& c) { return (c.label + " " + c.range).find(only) == std::string::npos; });
     run.outcomes = run_all(run.cases, samples);

@@ -57,7 +57,8 @@ int main() {
     std::string line;
     while (std::getline(std::cin, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-        std::cout << handle_line(context, line) << '\n' << std::flush;
+        std::cout << handle_line(context, line) << '\n'
+                  << std::flush;
     }
     return 0;
 }

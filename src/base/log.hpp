@@ -7,7 +7,10 @@
 
 namespace hourloom::log {
 
-enum class Level { off = 0, error = 1, warn = 2, info = 3 };
+enum class Level { off = 0,
+                   error = 1,
+                   warn = 2,
+                   info = 3 };
 
 inline constexpr std::string_view target_lib = "hourloom_lib";
 inline constexpr std::string_view target_api = "hourloom_lib::api";

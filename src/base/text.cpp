@@ -121,7 +121,10 @@ std::optional<std::string> utf8_problem(std::string_view bytes) {
             // Count the bytes of the broken sequence that still looked like its start.
             std::size_t broken = 1;
             unsigned char b0 = static_cast<unsigned char>(bytes[pos]);
-            std::size_t want = b0 > 0xF4 ? 1 : b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC2 ? 2 : 1;
+            std::size_t want = b0 > 0xF4 ? 1 : b0 >= 0xF0 ? 4
+                                           : b0 >= 0xE0   ? 3
+                                           : b0 >= 0xC2   ? 2
+                                                          : 1;
             while (broken < want && pos + broken < bytes.size() &&
                    (static_cast<unsigned char>(bytes[pos + broken]) & 0xC0) == 0x80) {
                 ++broken;

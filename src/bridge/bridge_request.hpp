@@ -37,7 +37,8 @@ std::string reply_envelope(const ipc::Reply& reply);
 // Extension operations are named "extension|operation"; program commands never hold a "|".
 bool is_extension_operation(std::string_view command);
 
-enum class Route { program_command, extension_operation };
+enum class Route { program_command,
+                   extension_operation };
 
 // Program commands pass unchecked; an extension operation must be in the grant.
 Result<Route> route_request(const Grant& grant, const Caller& caller, std::string_view command);

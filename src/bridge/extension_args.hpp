@@ -12,7 +12,9 @@
 
 namespace hourloom::bridge {
 
-enum class DialogKind { info, warning, error };
+enum class DialogKind { info,
+                        warning,
+                        error };
 
 // dialog|message, dialog|ask, dialog|confirm
 struct MessageDialogArgs {

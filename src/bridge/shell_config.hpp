@@ -21,7 +21,7 @@ struct WindowConfig {
     std::string label;
     std::string url;  // the page, relative to the embedded assets
     std::string title;
-    int width = 0;   // inner size in logical pixels
+    int width = 0;  // inner size in logical pixels
     int height = 0;
     bool resizable = true;
     bool decorations = true;

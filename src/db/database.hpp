@@ -86,7 +86,8 @@ inline Status bind_parameters(Statement& stmt, Params values) {
 // Prepares and binds in one go.
 Result<Statement> prepare_query(Connection& conn, std::string_view sql, Params params = {});
 
-enum class Step { row, done };
+enum class Step { row,
+                  done };
 // Advances to the next row; resets the statement at the end or on failure.
 Result<Step> next_row(Statement& stmt);
 

@@ -145,7 +145,8 @@ Reply command(CommandContext& context, const Request& request) {
                 return body(adapter::receive<std::tuple_element_t<I, typename Traits::Params>>(context)...,
                             std::forward<decltype(args)>(args)...);
             });
-        }(std::make_index_sequence<received>{});
+        }
+        (std::make_index_sequence<received>{});
     });
 }
 

@@ -21,10 +21,10 @@ std::string describe_found(const Json& value);
 // "invalid type: {found}, expected {expected}"
 Error type_error(const Json& found, std::string_view expected);
 
-Status read_string(const Json& value, std::string& out);                    // "a string"
+Status read_string(const Json& value, std::string& out);                          // "a string"
 Status read_optional_string(const Json& value, std::optional<std::string>& out);  // null: absent
-Status read_f64(const Json& value, double& out);                            // "f64"
-Status read_bool(const Json& value, bool& out);                             // "a boolean"
+Status read_f64(const Json& value, double& out);                                  // "f64"
+Status read_bool(const Json& value, bool& out);                                   // "a boolean"
 
 // A list field: an array whose elements are read one by one; the first failing element ends it.
 template <class T, class ElementReader>

@@ -43,7 +43,8 @@ struct Extension {
 
 using SetupHook = std::function<Status(App&)>;
 
-enum class RunEvent { ready, exit };
+enum class RunEvent { ready,
+                      exit };
 
 class Builder {
 public:

@@ -20,9 +20,10 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
     }
     // The stream owns the decompressed bytes until WebKit has read them.
     auto* bytes = new std::vector<std::uint8_t>(std::move(served->bytes));
-    GBytes* body = g_bytes_new_with_free_func(bytes->data(), bytes->size(),
-                                              [](gpointer owner) { delete static_cast<std::vector<std::uint8_t>*>(owner); },
-                                              bytes);
+    GBytes* body = g_bytes_new_with_free_func(
+        bytes->data(), bytes->size(),
+        [](gpointer owner) { delete static_cast<std::vector<std::uint8_t>*>(owner); },
+        bytes);
     GObjectPtr<GInputStream> stream = adopt(g_memory_input_stream_new_from_bytes(body));
     const auto size = static_cast<gint64>(g_bytes_get_size(body));
     g_bytes_unref(body);

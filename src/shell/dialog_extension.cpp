@@ -13,7 +13,9 @@
 namespace hourloom::shell {
 namespace {
 
-enum class Question { none, confirm, ask };
+enum class Question { none,
+                      confirm,
+                      ask };
 
 struct MessageCall {
     PendingReply reply;
@@ -141,7 +143,7 @@ void show_file_dialog(ExtensionCall call, bool save) {
     auto args = bridge::read_file_dialog_args(call.request.request);
     if (!args) return call.reply.reject(args.error());
 
-    const GtkFileChooserAction action = save             ? GTK_FILE_CHOOSER_ACTION_SAVE
+    const GtkFileChooserAction action = save              ? GTK_FILE_CHOOSER_ACTION_SAVE
                                         : args->directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                                           : GTK_FILE_CHOOSER_ACTION_OPEN;
     const std::string title = args->title.value_or(call.app.context().package.name);

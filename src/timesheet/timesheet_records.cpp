@@ -17,11 +17,9 @@ Status row_input_from_json(const Json& value, RowInput& out) {
     RowInput row;
     auto status = ipc::read_record(
         value, "RowInput",
-        {Field{"project_id", {}, Presence::optional,
-               [&](const Json& v) { return ipc::read_optional_string(v, row.project_id); }},
+        {Field{"project_id", {}, Presence::optional, [&](const Json& v) { return ipc::read_optional_string(v, row.project_id); }},
          Field{"hours", {}, Presence::required, [&](const Json& v) { return ipc::read_f64(v, row.hours); }},
-         Field{"overtime", {}, Presence::required,
-               [&](const Json& v) { return ipc::read_f64(v, row.overtime); }}});
+         Field{"overtime", {}, Presence::required, [&](const Json& v) { return ipc::read_f64(v, row.overtime); }}});
     if (!status) return status;
     out = std::move(row);
     return {};
@@ -36,10 +34,8 @@ Status day_input_from_json(const Json& value, DayInput& out) {
     auto status = ipc::read_record(
         value, "DayInput",
         {Field{"date", {}, Presence::required, [&](const Json& v) { return ipc::read_string(v, day.date); }},
-         Field{"food_id", {}, Presence::optional,
-               [&](const Json& v) { return ipc::read_optional_string(v, day.food_id); }},
-         Field{"rows", {}, Presence::required,
-               [&](const Json& v) { return row_input_list_from_json(v, day.rows); }}});
+         Field{"food_id", {}, Presence::optional, [&](const Json& v) { return ipc::read_optional_string(v, day.food_id); }},
+         Field{"rows", {}, Presence::required, [&](const Json& v) { return row_input_list_from_json(v, day.rows); }}});
     if (!status) return status;
     out = std::move(day);
     return {};
@@ -53,11 +49,9 @@ Status save_timesheet_payload_from_json(const Json& value, SaveTimesheetPayload&
     SaveTimesheetPayload payload;
     auto status = ipc::read_record(
         value, "SaveTimesheetPayload",
-        {Field{"employee_id", {}, Presence::required,
-               [&](const Json& v) { return ipc::read_string(v, payload.employee_id); }},
+        {Field{"employee_id", {}, Presence::required, [&](const Json& v) { return ipc::read_string(v, payload.employee_id); }},
          Field{"week", {}, Presence::required, [&](const Json& v) { return ipc::read_string(v, payload.week); }},
-         Field{"days", {}, Presence::required,
-               [&](const Json& v) { return day_input_list_from_json(v, payload.days); }}});
+         Field{"days", {}, Presence::required, [&](const Json& v) { return day_input_list_from_json(v, payload.days); }}});
     if (!status) return status;
     out = std::move(payload);
     return {};

@@ -24,13 +24,13 @@
 
 #include <sqlite3.h>
 
-#include "bridge/bridge_request.hpp"
-#include "db/schema.hpp"
 #include "app/dispatcher.hpp"
-#include "ipc/json_writer.hpp"
-#include "db/db_state.hpp"
 #include "app/settings.hpp"
 #include "app/shell_handle.hpp"
+#include "bridge/bridge_request.hpp"
+#include "db/db_state.hpp"
+#include "db/schema.hpp"
+#include "ipc/json_writer.hpp"
 
 namespace {
 

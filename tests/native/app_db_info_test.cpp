@@ -19,13 +19,14 @@ protected:
 TEST_F(AppDbInfoTest, CountsEveryTableInOrderArchivedRowsIncluded) {
     EXPECT_EQ(call("debug_db_info"), expected(R"("employees":0,"projects":0,"foods":0,"entries":0,"meals":0)"));
 
-    exec("INSERT INTO employees (name, is_archived) VALUES ('A', 0), ('B', 1);"
-         "INSERT INTO projects (name, is_archived) VALUES ('P', 1);"
-         "INSERT INTO foods (name) VALUES ('F1'), ('F2'), ('F3');"
-         "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id) VALUES "
-         "('e1', '1', '2025-01-06', 0, '1');"
-         "INSERT INTO timesheet_meals (employee_id, work_date, food_id) VALUES ('1', '2025-01-06', '1'), "
-         "('2', '2025-01-06', NULL);");
+    exec(
+        "INSERT INTO employees (name, is_archived) VALUES ('A', 0), ('B', 1);"
+        "INSERT INTO projects (name, is_archived) VALUES ('P', 1);"
+        "INSERT INTO foods (name) VALUES ('F1'), ('F2'), ('F3');"
+        "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id) VALUES "
+        "('e1', '1', '2025-01-06', 0, '1');"
+        "INSERT INTO timesheet_meals (employee_id, work_date, food_id) VALUES ('1', '2025-01-06', '1'), "
+        "('2', '2025-01-06', NULL);");
     // Arguments are never looked at.
     EXPECT_EQ(call("debug_db_info", R"({"state":1,"args":[]})"),
               expected(R"("employees":2,"projects":1,"foods":3,"entries":1,"meals":2)"));
@@ -40,12 +41,20 @@ TEST_F(AppDbInfoTest, ShowsTheFallbackFlagAndAPathThatIsNotUtf8) {
 
 #ifdef _WIN32
     // Windows paths are UTF-16: what cannot be shown there is an unpaired surrogate.
-    state.db_path = std::filesystem::path(L"/daten/a\xD800" L"b\xDC00" L"c.sqlite3");
+    state.db_path = std::filesystem::path(
+        L"/daten/a\xD800"
+        L"b\xDC00"
+        L"c.sqlite3");
 #else
-    state.db_path = std::filesystem::path("/daten/a\xFF" "b\xC3" "c.sqlite3");
+    state.db_path = std::filesystem::path(
+        "/daten/a\xFF"
+        "b\xC3"
+        "c.sqlite3");
 #endif
     EXPECT_EQ(call("debug_db_info"),
-              "{\"db_path\":\"/daten/a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c.sqlite3\",\"employees\":0,\"projects\":0,"
+              "{\"db_path\":\"/daten/a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD"
+              "c.sqlite3\",\"employees\":0,\"projects\":0,"
               "\"foods\":0,\"entries\":0,\"meals\":0,\"using_fallback\":true}");
 }
 

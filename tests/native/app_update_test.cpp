@@ -216,14 +216,14 @@ TEST_F(AppUpdateTest, PackagesThatCannotBeFetchedOrAreNotTrustedAreRefusedAndThe
     const std::string fetch_failed(api::update_text::download_failed);
 
     HostRun run = run_host(world, {
-        install_request(server.url("/missing.msi")),
-        install_request("http://example.com/Hourloom-latest.msi"),
-        install_request("ftp://127.0.0.1/x.msi"),
-        install_request("https://127.0.0.1:" + std::to_string(server.port()) + "/good.msi"),
-        install_request(server.url("/unsigned.msi")),
-        install_request(server.url("/untrusted.msi")),
-        version_request,
-    });
+                                      install_request(server.url("/missing.msi")),
+                                      install_request("http://example.com/Hourloom-latest.msi"),
+                                      install_request("ftp://127.0.0.1/x.msi"),
+                                      install_request("https://127.0.0.1:" + std::to_string(server.port()) + "/good.msi"),
+                                      install_request(server.url("/unsigned.msi")),
+                                      install_request(server.url("/untrusted.msi")),
+                                      version_request,
+                                  });
 
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(run.lines.size(), 7u);
@@ -246,11 +246,11 @@ TEST_F(AppUpdateTest, ATrustedSignatureOfAnotherPublisherIsRefused) {
     server.serve("/lookalike.msi", pki.signed_package("lookalike"));
 
     HostRun run = run_host(world, {
-        install_request(server.url("/other.msi")),
-        install_request(server.url("/lookalike.msi")),
-        install_request(server.url("/good.msi")),  // verified, but no installer on PATH
-        version_request,
-    });
+                                      install_request(server.url("/other.msi")),
+                                      install_request(server.url("/lookalike.msi")),
+                                      install_request(server.url("/good.msi")),  // verified, but no installer on PATH
+                                      version_request,
+                                  });
 
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(run.lines.size(), 4u);
@@ -273,11 +273,11 @@ TEST_F(AppUpdateTest, APackageWithANestedSignatureIsRefusedWhicheverOfTheTwoIsTr
     server.serve("/publisher-nested.msi", pki.nested_package("other", "publisher"));
 
     HostRun run = run_host(world, {
-        install_request(server.url("/untrusted-primary.msi")),
-        install_request(server.url("/publisher-nested.msi")),
-        install_request(server.url("/good.msi")),
-        version_request,
-    });
+                                      install_request(server.url("/untrusted-primary.msi")),
+                                      install_request(server.url("/publisher-nested.msi")),
+                                      install_request(server.url("/good.msi")),
+                                      version_request,
+                                  });
 
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(run.lines.size(), 4u);
@@ -301,11 +301,11 @@ TEST_F(AppUpdateTest, AnUnreachableRevocationListHasItsOwnRefusal) {
     }
 
     HostRun run = run_host(world, {
-        install_request(server.url("/listed.msi")),
-        install_request(server.url("/revoked.msi")),
-        install_request(server.url("/unreachable.msi")),
-        version_request,
-    });
+                                      install_request(server.url("/listed.msi")),
+                                      install_request(server.url("/revoked.msi")),
+                                      install_request(server.url("/unreachable.msi")),
+                                      version_request,
+                                  });
 
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(run.lines.size(), 4u);

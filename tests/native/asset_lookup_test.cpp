@@ -42,8 +42,8 @@ TEST(ShellAssetLookup, PathThenFolderIndexThenIndexPage) {
         {"/", "/index.html"},
         {"", "/index.html"},
         {"/missing.js", "/index.html"},
-        {"/docs/", "/index.html"},       // "/docs/" followed by "/index.html" is not in the table
-        {"/assets", "/index.html"},      // a folder without an index page of its own
+        {"/docs/", "/index.html"},          // "/docs/" followed by "/index.html" is not in the table
+        {"/assets", "/index.html"},         // a folder without an index page of its own
         {"/ASSETS/APP.JS", "/index.html"},  // paths match byte for byte
         {"/assets/app.js?v=1", "/index.html"},
     };
@@ -152,9 +152,12 @@ TEST_F(ShellEmbeddedTable, CommandHostAnswersTheAssetQuery) {
     testing::ScratchHome home;
     testing::ScratchDir io;
     const fs::path in = io / "in.txt", out = io / "out.txt";
-    std::ofstream(in) << R"({"asset": "/index.html"})" "\n"
-                      << R"({"asset": "/no/such/route"})" "\n"
-                      << R"({"asset": 7})" "\n";
+    std::ofstream(in) << R"({"asset": "/index.html"})"
+                         "\n"
+                      << R"({"asset": "/no/such/route"})"
+                         "\n"
+                      << R"({"asset": 7})"
+                         "\n";
     ASSERT_EQ(testing::run_with_files(testing::ipc_program(), in, out), 0);
     std::vector<ipc::Json> replies;
     for (const std::string& line : testing::read_lines(out)) replies.push_back(ipc::Json::parse(line));

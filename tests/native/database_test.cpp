@@ -19,9 +19,10 @@ protected:
         auto opened = open_db((dir / "layer.sqlite3").string());
         ASSERT_TRUE(opened) << opened.error();
         conn = std::move(opened).value();
-        ASSERT_TRUE(run_sql_batch(conn, "CREATE TABLE t (a, b, c);"
-                                        "INSERT INTO t VALUES (NULL, 1, 'x');"
-                                        "INSERT INTO t VALUES (2.5, X'00', CAST(X'FF' AS TEXT));"));
+        ASSERT_TRUE(run_sql_batch(conn,
+                                  "CREATE TABLE t (a, b, c);"
+                                  "INSERT INTO t VALUES (NULL, 1, 'x');"
+                                  "INSERT INTO t VALUES (2.5, X'00', CAST(X'FF' AS TEXT));"));
     }
     ScratchDir dir;
     Connection conn;

@@ -16,12 +16,13 @@ class EmployeeCommands : public CommandFixture {
 protected:
     // Employees 1 Anna (grade 1) and 5 Ben; entries e1, e2 of Anna, e3 of Ben; a meal of Anna.
     void seed() {
-        exec("INSERT INTO grades (id, name, rate_eur_h) VALUES (1, 'Geselle', 20), (2, 'Meister', 30);"
-             "INSERT INTO employees (id, name, grade_id) VALUES (1, 'Anna', 1), (5, 'Ben', NULL);"
-             "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours)"
-             " VALUES ('e1', '1', '2024-03-04', 0, '7', 8), ('e2', '1', '2024-03-05', 0, '7', 4),"
-             " ('e3', '5', '2024-03-04', 0, '7', 6);"
-             "INSERT INTO timesheet_meals (employee_id, work_date, food_id) VALUES ('1', '2024-03-04', '2');");
+        exec(
+            "INSERT INTO grades (id, name, rate_eur_h) VALUES (1, 'Geselle', 20), (2, 'Meister', 30);"
+            "INSERT INTO employees (id, name, grade_id) VALUES (1, 'Anna', 1), (5, 'Ben', NULL);"
+            "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours)"
+            " VALUES ('e1', '1', '2024-03-04', 0, '7', 8), ('e2', '1', '2024-03-05', 0, '7', 4),"
+            " ('e3', '5', '2024-03-04', 0, '7', 6);"
+            "INSERT INTO timesheet_meals (employee_id, work_date, food_id) VALUES ('1', '2024-03-04', '2');");
     }
     std::int64_t count(const std::string& sql) { return query_int("SELECT COUNT(*) FROM " + sql); }
 };
@@ -42,8 +43,7 @@ TEST_F(EmployeeCommands, AddAnswersTheDatabaseFailure) {
     EXPECT_EQ(call("add_employee", R"({"id":"x","name":"A"})"),
               "ERR:Mitarbeiter konnte nicht hinzugefügt werden: gesperrt");
     exec("DROP TABLE employees;");
-    EXPECT_EQ(call("add_employee", R"({"id":"x","name":"A"})").rfind(
-                  "ERR:Mitarbeiter konnte nicht hinzugefügt werden: no such table: employees", 0),
+    EXPECT_EQ(call("add_employee", R"({"id":"x","name":"A"})").rfind("ERR:Mitarbeiter konnte nicht hinzugefügt werden: no such table: employees", 0),
               0u);
 }
 
@@ -73,12 +73,7 @@ TEST_F(EmployeeCommands, IdsFollowTheDecimalIdRule) {
         bool valid;
         bool names_five;
     } cases[] = {
-        {"5", true, true},     {"+5", true, true},    {"005", true, true},   {"-0005", true, false},
-        {"9223372036854775807", true, false},         {"-9223372036854775808", true, false},
-        {" 5", false, false},  {"5 ", false, false},  {"5a", false, false},  {"", false, false},
-        {"+", false, false},   {"-", false, false},   {"+-5", false, false}, {"0x5", false, false},
-        {"9223372036854775808", false, false},        {"-9223372036854775809", false, false},
-        {"\uff15", false, false},  // a full-width digit
+        {"5", true, true}, {"+5", true, true}, {"005", true, true}, {"-0005", true, false}, {"9223372036854775807", true, false}, {"-9223372036854775808", true, false}, {" 5", false, false}, {"5 ", false, false}, {"5a", false, false}, {"", false, false}, {"+", false, false}, {"-", false, false}, {"+-5", false, false}, {"0x5", false, false}, {"9223372036854775808", false, false}, {"-9223372036854775809", false, false}, {"\uff15", false, false},  // a full-width digit
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -224,8 +219,9 @@ TEST_F(EmployeeCommands, EmployeesWithoutEntriesAreDeletedForcedOrNot) {
 TEST_F(EmployeeCommands, ForcedDeleteRollsBackWhenAStepFails) {
     seed();
     // Entries under an id that is not a number: deleted, then the id cannot be read.
-    exec("INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id)"
-         " VALUES ('x1', 'x', '2024-03-04', 0, '7');");
+    exec(
+        "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id)"
+        " VALUES ('x1', 'x', '2024-03-04', 0, '7');");
     EXPECT_EQ(call("delete_employee_checked", R"({"id":"x","force":true})"), "ERR:Ungültige Mitarbeiter-ID");
     EXPECT_EQ(count("timesheet_entries WHERE employee_id = 'x'"), 1);
 

@@ -8,10 +8,12 @@ class EntryListTest : public TimesheetFixture {
 protected:
     void insert_entry(const std::string& employee, const std::string& date, int row_index,
                       const std::string& project = "7") {
-        exec("INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, "
-             "overtime, hours_decimal, cost_eur) VALUES ('ts-" + date + "-" + employee + "-" +
-             std::to_string(row_index) + "', '" + employee + "', '" + date + "', " +
-             std::to_string(row_index) + ", '" + project + "', 8, 1.5, 8, 160)");
+        exec(
+            "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, "
+            "overtime, hours_decimal, cost_eur) VALUES ('ts-" +
+            date + "-" + employee + "-" +
+            std::to_string(row_index) + "', '" + employee + "', '" + date + "', " +
+            std::to_string(row_index) + ", '" + project + "', 8, 1.5, 8, 160)");
     }
 
     std::string range(const std::string& command, const std::string& from, const std::string& to) {
@@ -86,15 +88,17 @@ TEST_F(EntryListTest, ListsRowsOfAnyEmployeeWhetherKnownOrNot) {
 
 TEST_F(EntryListTest, StoredValueOfWrongStorageClassFailsWithoutPartialList) {
     insert_entry("3", "2025-01-06", 0);
-    exec("INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, cost_eur) "
-         "VALUES ('y', '3', '2025-01-07', 0, '7', 'teuer')");
+    exec(
+        "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, cost_eur) "
+        "VALUES ('y', '3', '2025-01-07', 0, '7', 'teuer')");
     EXPECT_EQ(range("list_entries", "2025-01-01", "2025-01-31"),
               "ERR:Invalid column type Text at index: 6, name: cost_eur");
 }
 
 TEST_F(EntryListTest, MealsKeepStoredTextUnlessBlank) {
-    exec("INSERT INTO timesheet_meals VALUES ('9', '2025-01-06', ''), ('10', '2025-01-06', ' \t'),"
-         "('3', '2025-01-05', ' 4'), ('3', '2025-01-07', NULL), ('3', '2025-01-08', '2');");
+    exec(
+        "INSERT INTO timesheet_meals VALUES ('9', '2025-01-06', ''), ('10', '2025-01-06', ' \t'),"
+        "('3', '2025-01-05', ' 4'), ('3', '2025-01-07', NULL), ('3', '2025-01-08', '2');");
     EXPECT_EQ(range("list_meals", "2025-01-05", "2025-01-07"),
               R"([{"employee_id":"3","work_date":"2025-01-05","food_id":" 4"},)"
               R"({"employee_id":"10","work_date":"2025-01-06","food_id":null},)"

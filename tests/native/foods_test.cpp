@@ -39,13 +39,15 @@ TEST_F(FoodCommands, DeleteReadsTheIdRule) {
 }
 
 TEST_F(FoodCommands, DatabaseFailuresAreAnswered) {
-    exec("INSERT INTO foods (id, name) VALUES (1, 'A');"
-         "CREATE TRIGGER no_insert BEFORE INSERT ON foods BEGIN SELECT RAISE(ABORT, 'gesperrt'); END;"
-         "CREATE TRIGGER no_delete BEFORE DELETE ON foods BEGIN SELECT RAISE(ABORT, 'bleibt'); END;");
+    exec(
+        "INSERT INTO foods (id, name) VALUES (1, 'A');"
+        "CREATE TRIGGER no_insert BEFORE INSERT ON foods BEGIN SELECT RAISE(ABORT, 'gesperrt'); END;"
+        "CREATE TRIGGER no_delete BEFORE DELETE ON foods BEGIN SELECT RAISE(ABORT, 'bleibt'); END;");
     std::vector<std::string> logs;
     log::set_sink([&](log::Level level, std::string_view target, const std::string& message) {
         if (level == log::Level::warn) logs.push_back(std::string(target) + ": " + message);
-    }, log::Level::info);
+    },
+                  log::Level::info);
     EXPECT_EQ(call("add_food", R"({"id":"f","name":"B"})"), "ERR:Restaurant konnte nicht hinzugefügt werden: gesperrt");
     EXPECT_EQ(call("delete_food", R"({"id":"1"})"), "ERR:Restaurant konnte nicht gelöscht werden: bleibt");
     log::reset();

@@ -65,9 +65,10 @@ TEST_F(GetTimesheetTest, UnrequestedDayBetweenTwoWeeksIsLeftOut) {
 }
 
 TEST_F(GetTimesheetTest, BlankStoredMealAndProjectComeBackAsNull) {
-    exec("INSERT INTO timesheet_meals VALUES ('3', '2025-01-06', ' \t'), ('3', '2025-01-07', NULL);"
-         "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, overtime) "
-         "VALUES ('x', '3', '2025-01-06', 0, '  ', 2, 0)");
+    exec(
+        "INSERT INTO timesheet_meals VALUES ('3', '2025-01-06', ' \t'), ('3', '2025-01-07', NULL);"
+        "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, overtime) "
+        "VALUES ('x', '3', '2025-01-06', 0, '  ', 2, 0)");
     EXPECT_EQ(load("3", R"(["2025-01-06","2025-01-07"])"),
               R"([{"date":"2025-01-06","food_id":null,"rows":[{"project_id":null,"hours":2.0,"overtime":0.0}]},)" +
                   empty_day("2025-01-07") + "]");
@@ -86,8 +87,9 @@ TEST_F(GetTimesheetTest, EmptyDatesAnswersWithoutTouchingTheDatabase) {
 }
 
 TEST_F(GetTimesheetTest, StoredValueOfWrongStorageClassFailsWithColumnError) {
-    exec("INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, overtime) "
-         "VALUES ('x', '3', '2025-01-06', 0, '7', 'viel', 0)");
+    exec(
+        "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, overtime) "
+        "VALUES ('x', '3', '2025-01-06', 0, '7', 'viel', 0)");
     EXPECT_EQ(load("3", R"(["2025-01-06"])"), "ERR:Invalid column type Text at index: 2, name: hours");
 }
 

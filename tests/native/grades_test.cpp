@@ -15,8 +15,9 @@ using testing::CommandFixture;
 class GradeCommands : public CommandFixture {
 protected:
     std::string grades() {
-        return query_text("SELECT coalesce(group_concat(id || ':' || name || ':' || rate_eur_h ||"
-                          " ':' || rate_overtime_eur_h, ' '), '') FROM grades");
+        return query_text(
+            "SELECT coalesce(group_concat(id || ':' || name || ':' || rate_eur_h ||"
+            " ':' || rate_overtime_eur_h, ' '), '') FROM grades");
     }
 };
 
@@ -26,7 +27,8 @@ struct WarnLog {
     WarnLog() {
         log::set_sink([this](log::Level level, std::string_view target, const std::string& message) {
             if (level == log::Level::warn && target == log::target_api) lines.push_back(message);
-        }, log::Level::info);
+        },
+                      log::Level::info);
     }
     ~WarnLog() { log::reset(); }
 };
@@ -106,8 +108,9 @@ TEST_F(GradeCommands, UpdateOverwritesAllThreeColumns) {
 }
 
 TEST_F(GradeCommands, DeleteClearsTheGradeFromItsEmployees) {
-    exec("INSERT INTO grades (id, name, rate_eur_h) VALUES (1, 'G', 20), (2, 'H', 30);"
-         "INSERT INTO employees (id, name, grade_id) VALUES (1, 'A', 1), (2, 'B', 1), (3, 'C', 2);");
+    exec(
+        "INSERT INTO grades (id, name, rate_eur_h) VALUES (1, 'G', 20), (2, 'H', 30);"
+        "INSERT INTO employees (id, name, grade_id) VALUES (1, 'A', 1), (2, 'B', 1), (3, 'C', 2);");
     for (const char* id : {"abc", " 1", "", "99"}) {
         EXPECT_EQ(call("delete_grade", R"({"id":")" + std::string(id) + "\"}"), "null") << id;
     }
@@ -118,10 +121,11 @@ TEST_F(GradeCommands, DeleteClearsTheGradeFromItsEmployees) {
 }
 
 TEST_F(GradeCommands, AGradeThatSavedEntriesNameStaysWithItsEmployees) {
-    exec("INSERT INTO grades (id, name, rate_eur_h) VALUES (1, 'G', 20);"
-         "INSERT INTO employees (id, name, grade_id) VALUES (1, 'A', 1), (2, 'B', 1);"
-         "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, applied_grade_id,"
-         " applied_rate_eur_h) VALUES ('e', '1', '2024-03-04', 0, '1', 1, 20);");
+    exec(
+        "INSERT INTO grades (id, name, rate_eur_h) VALUES (1, 'G', 20);"
+        "INSERT INTO employees (id, name, grade_id) VALUES (1, 'A', 1), (2, 'B', 1);"
+        "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, applied_grade_id,"
+        " applied_rate_eur_h) VALUES ('e', '1', '2024-03-04', 0, '1', 1, 20);");
     EXPECT_EQ(call("delete_grade", R"({"id":"1"})"),
               "ERR:Lohnstufe konnte nicht gelöscht werden: Sie ist in gespeicherten Zeiteinträgen festgeschrieben. "
               "Die Lohnstufe und ihre Zuordnung zu den Mitarbeitern bleiben erhalten.");
@@ -130,14 +134,16 @@ TEST_F(GradeCommands, AGradeThatSavedEntriesNameStaysWithItsEmployees) {
 }
 
 TEST_F(GradeCommands, DatabaseFailuresAreAnswered) {
-    exec("INSERT INTO grades (id, name, rate_eur_h) VALUES (1, 'G', 20);"
-         "CREATE TRIGGER no_update BEFORE UPDATE ON grades BEGIN SELECT RAISE(ABORT, 'fest'); END;");
+    exec(
+        "INSERT INTO grades (id, name, rate_eur_h) VALUES (1, 'G', 20);"
+        "CREATE TRIGGER no_update BEFORE UPDATE ON grades BEGIN SELECT RAISE(ABORT, 'fest'); END;");
     EXPECT_EQ(call("update_grade", R"({"args":{"id":"1","name":"N","rate_eur_h":1}})"),
               "ERR:Lohnstufe konnte nicht geändert werden: fest");
     EXPECT_EQ(grades(), "1:G:20.0:0.0");
     // Any other failure of the deletion keeps the database's own text, and the employee keeps the grade.
-    exec("INSERT INTO employees (id, name, grade_id) VALUES (1, 'A', 1);"
-         "CREATE TRIGGER no_delete BEFORE DELETE ON grades BEGIN SELECT RAISE(ABORT, 'bleibt'); END;");
+    exec(
+        "INSERT INTO employees (id, name, grade_id) VALUES (1, 'A', 1);"
+        "CREATE TRIGGER no_delete BEFORE DELETE ON grades BEGIN SELECT RAISE(ABORT, 'bleibt'); END;");
     EXPECT_EQ(call("delete_grade", R"({"id":"1"})"), "ERR:Lohnstufe konnte nicht gelöscht werden: bleibt");
     EXPECT_EQ(query_int("SELECT grade_id FROM employees"), 1);
     exec("DROP TRIGGER no_delete; DELETE FROM employees;");

@@ -142,11 +142,21 @@ TEST(ShellOpenerScope, ControlCharactersAndMailAttachmentsAreRefused) {
         EXPECT_TRUE(check_url_scope(grant.opener_url_scope, allowed).ok()) << allowed;
     }
     const std::string refused[] = {
-        "https://example.org/\nX-Header: 1", "https://example.org/\r", "mailto:a@b.c\tx", "tel:+49\x7F",
-        std::string("https://example.org/") + '\0' + "x", "https://example.org/\xC2\x85", "https://example.org/\x1B[0m",
-        "mailto:a@b.c?attach=/etc/passwd", "mailto:a@b.c?subject=x&attachment=~/.ssh/id_rsa",
-        "MAILTO:a@b.c?ATTACH=/x", "mailto:a@b.c?att%61ch=/x", "mailto:a@b.c?subject=x;attach=/x",
-        "mailto:a@b.c?subject=x?attach=/x", "mailto:a@b.c?%20attach%20=/x", "mailto:?attach",
+        "https://example.org/\nX-Header: 1",
+        "https://example.org/\r",
+        "mailto:a@b.c\tx",
+        "tel:+49\x7F",
+        std::string("https://example.org/") + '\0' + "x",
+        "https://example.org/\xC2\x85",
+        "https://example.org/\x1B[0m",
+        "mailto:a@b.c?attach=/etc/passwd",
+        "mailto:a@b.c?subject=x&attachment=~/.ssh/id_rsa",
+        "MAILTO:a@b.c?ATTACH=/x",
+        "mailto:a@b.c?att%61ch=/x",
+        "mailto:a@b.c?subject=x;attach=/x",
+        "mailto:a@b.c?subject=x?attach=/x",
+        "mailto:a@b.c?%20attach%20=/x",
+        "mailto:?attach",
     };
     for (const std::string& url : refused) {
         auto status = check_url_scope(grant.opener_url_scope, url);
@@ -161,9 +171,16 @@ TEST(ShellOpenerScope, GlobPatterns) {
         const char* text;
         bool matches;
     } cases[] = {
-        {"*", "", true},          {"*", "a/b", true},         {"a*c", "abbbc", true}, {"a*c", "abd", false},
-        {"a?c", "abc", true},     {"a?c", "ac", false},       {"**", "x", true},      {"https://*", "https://", true},
-        {"tel:*", "tel", false},  {"*.csv", "a.csv.exe", false},
+        {"*", "", true},
+        {"*", "a/b", true},
+        {"a*c", "abbbc", true},
+        {"a*c", "abd", false},
+        {"a?c", "abc", true},
+        {"a?c", "ac", false},
+        {"**", "x", true},
+        {"https://*", "https://", true},
+        {"tel:*", "tel", false},
+        {"*.csv", "a.csv.exe", false},
     };
     for (const Case& c : cases) EXPECT_EQ(glob_match(c.pattern, c.text), c.matches) << c.pattern << " " << c.text;
 }

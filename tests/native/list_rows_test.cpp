@@ -80,8 +80,8 @@ TEST_F(MasterDataLists, NamesAreStoredTrimmedOfUnicodeWhiteSpace) {
         ASSERT_EQ(call("add_food", R"({"id":"ignored","name":)" + name + "}"), "null");
         ASSERT_EQ(call("add_grade", R"({"args":{"name":)" + name + R"(,"rate_eur_h":1}})"), "null");
         ASSERT_EQ(call("update_grade", R"({"args":{"id":")" +
-                                            std::to_string(query_int("SELECT id FROM grades")) +
-                                            R"(","name":)" + name + R"(,"rate_eur_h":2}})"),
+                                           std::to_string(query_int("SELECT id FROM grades")) +
+                                           R"(","name":)" + name + R"(,"rate_eur_h":2}})"),
                   "null");
         EXPECT_EQ(query_text("SELECT name FROM employees"), c.stored);
         EXPECT_EQ(query_text("SELECT name FROM projects"), c.stored);
@@ -92,17 +92,18 @@ TEST_F(MasterDataLists, NamesAreStoredTrimmedOfUnicodeWhiteSpace) {
 
 TEST_F(MasterDataLists, UnreadableEmployeeRowsAreLeftOut) {
     // Untyped columns keep every value in the storage class it was written with.
-    exec("DROP TABLE employees;"
-         "CREATE TABLE employees (id INTEGER PRIMARY KEY, name, is_archived, grade_id, overtime_rate_eur_h);"
-         "INSERT INTO employees VALUES (1, 'A', 0, NULL, NULL);"
-         "INSERT INTO employees VALUES (2, X'42', 0, NULL, 0);"
-         "INSERT INTO employees VALUES (3, CAST(X'43FF' AS TEXT), 0, NULL, 0);"
-         "INSERT INTO employees VALUES (4, 'D', 2, 3, 12);"
-         "INSERT INTO employees VALUES (5, 'E', 0, '3', 0);"
-         "INSERT INTO employees VALUES (6, 'F', 'yes', NULL, 0);"
-         "INSERT INTO employees VALUES (7, 'G', 0, NULL, '12');"
-         "INSERT INTO employees VALUES (8, 'H', 0, 2.5, 0);"
-         "INSERT INTO employees VALUES (9, 'I', 0, NULL, 0.25);");
+    exec(
+        "DROP TABLE employees;"
+        "CREATE TABLE employees (id INTEGER PRIMARY KEY, name, is_archived, grade_id, overtime_rate_eur_h);"
+        "INSERT INTO employees VALUES (1, 'A', 0, NULL, NULL);"
+        "INSERT INTO employees VALUES (2, X'42', 0, NULL, 0);"
+        "INSERT INTO employees VALUES (3, CAST(X'43FF' AS TEXT), 0, NULL, 0);"
+        "INSERT INTO employees VALUES (4, 'D', 2, 3, 12);"
+        "INSERT INTO employees VALUES (5, 'E', 0, '3', 0);"
+        "INSERT INTO employees VALUES (6, 'F', 'yes', NULL, 0);"
+        "INSERT INTO employees VALUES (7, 'G', 0, NULL, '12');"
+        "INSERT INTO employees VALUES (8, 'H', 0, 2.5, 0);"
+        "INSERT INTO employees VALUES (9, 'I', 0, NULL, 0.25);");
     EXPECT_EQ(call("get_employees_ex", R"({"args":{"include_archived":true}})"),
               R"([{"id":"1","name":"A","grade_id":null,"is_archived":false,"overtime_rate_eur_h":0.0},)"
               R"({"id":"4","name":"D","grade_id":"3","is_archived":true,"overtime_rate_eur_h":12.0},)"
@@ -110,15 +111,16 @@ TEST_F(MasterDataLists, UnreadableEmployeeRowsAreLeftOut) {
 }
 
 TEST_F(MasterDataLists, UnreadableProjectFoodAndGradeRowsAreLeftOut) {
-    exec("PRAGMA foreign_keys = OFF;"
-         "DROP TABLE projects; CREATE TABLE projects (id INTEGER PRIMARY KEY, name, is_archived);"
-         "INSERT INTO projects VALUES (1, 'A', 0), (2, X'42', 0), (3, 'C', 'no'), (4, 'D', NULL), (5, 'E', 1);"
-         "DROP TABLE foods; CREATE TABLE foods (id INTEGER PRIMARY KEY, name);"
-         "INSERT INTO foods VALUES (1, 'A'), (2, X'42'), (3, 7), (4, 'D');"
-         "DROP TABLE grades; CREATE TABLE grades (id INTEGER PRIMARY KEY, name, rate_eur_h, rate_overtime_eur_h);"
-         "INSERT INTO grades VALUES (1, 'A', 20, NULL), (2, 'B', NULL, 0), (3, 'C', '12', 0),"
-         " (4, 'D', 18.5, 'x'), (5, 'E', 12, 7), (6, X'46', 1, 1);"
-         "PRAGMA foreign_keys = ON;");
+    exec(
+        "PRAGMA foreign_keys = OFF;"
+        "DROP TABLE projects; CREATE TABLE projects (id INTEGER PRIMARY KEY, name, is_archived);"
+        "INSERT INTO projects VALUES (1, 'A', 0), (2, X'42', 0), (3, 'C', 'no'), (4, 'D', NULL), (5, 'E', 1);"
+        "DROP TABLE foods; CREATE TABLE foods (id INTEGER PRIMARY KEY, name);"
+        "INSERT INTO foods VALUES (1, 'A'), (2, X'42'), (3, 7), (4, 'D');"
+        "DROP TABLE grades; CREATE TABLE grades (id INTEGER PRIMARY KEY, name, rate_eur_h, rate_overtime_eur_h);"
+        "INSERT INTO grades VALUES (1, 'A', 20, NULL), (2, 'B', NULL, 0), (3, 'C', '12', 0),"
+        " (4, 'D', 18.5, 'x'), (5, 'E', 12, 7), (6, X'46', 1, 1);"
+        "PRAGMA foreign_keys = ON;");
     EXPECT_EQ(call("get_projects_ex", R"({"args":[true]})"),
               R"([{"id":"1","name":"A","is_archived":false},{"id":"5","name":"E","is_archived":true}])");
     EXPECT_EQ(call("get_foods"), R"([{"id":"1","name":"A"},{"id":"4","name":"D"}])");
@@ -133,8 +135,9 @@ TEST_F(MasterDataLists, TextsAreEscapedInReplies) {
 }
 
 TEST_F(MasterDataLists, MissingTablesGiveEmptyListsWithoutLogRecords) {
-    exec("DROP TABLE timesheet_entries; DROP TABLE employees; DROP TABLE projects; DROP TABLE foods;"
-         "DROP TABLE grades;");
+    exec(
+        "DROP TABLE timesheet_entries; DROP TABLE employees; DROP TABLE projects; DROP TABLE foods;"
+        "DROP TABLE grades;");
     LogCapture logs;
     for (const char* command : {"get_employees", "get_projects", "get_foods", "get_grades"}) {
         EXPECT_EQ(call(command), "[]") << command;
@@ -145,12 +148,13 @@ TEST_F(MasterDataLists, MissingTablesGiveEmptyListsWithoutLogRecords) {
 }
 
 TEST_F(MasterDataLists, StatementsThatCannotBePreparedAreLoggedAndGiveEmptyLists) {
-    exec("PRAGMA foreign_keys = OFF;"
-         "DROP TABLE employees; CREATE TABLE employees (id INTEGER PRIMARY KEY, name TEXT);"
-         "DROP TABLE projects; CREATE TABLE projects (id INTEGER PRIMARY KEY, title TEXT);"
-         "DROP TABLE foods; CREATE TABLE foods (id INTEGER PRIMARY KEY, title TEXT);"
-         "DROP TABLE grades; CREATE TABLE grades (id INTEGER PRIMARY KEY, name TEXT);"
-         "INSERT INTO employees VALUES (1, 'A'); INSERT INTO projects VALUES (1, 'A');");
+    exec(
+        "PRAGMA foreign_keys = OFF;"
+        "DROP TABLE employees; CREATE TABLE employees (id INTEGER PRIMARY KEY, name TEXT);"
+        "DROP TABLE projects; CREATE TABLE projects (id INTEGER PRIMARY KEY, title TEXT);"
+        "DROP TABLE foods; CREATE TABLE foods (id INTEGER PRIMARY KEY, title TEXT);"
+        "DROP TABLE grades; CREATE TABLE grades (id INTEGER PRIMARY KEY, name TEXT);"
+        "INSERT INTO employees VALUES (1, 'A'); INSERT INTO projects VALUES (1, 'A');");
     LogCapture logs;
     EXPECT_EQ(call("get_employees"), "[]");
     EXPECT_EQ(call("get_employees_ex", R"({"args":[true]})"), "[]");
@@ -173,8 +177,9 @@ TEST_F(MasterDataLists, StatementsThatCannotBePreparedAreLoggedAndGiveEmptyLists
 }
 
 TEST_F(MasterDataLists, ListArgsChooseActiveOrAllRows) {
-    exec("INSERT INTO employees (id, name, is_archived) VALUES (1, 'Aktiv', 0), (2, 'Alt', 1);"
-         "INSERT INTO projects (id, name, is_archived) VALUES (1, 'Aktiv', 0), (2, 'Alt', 1);");
+    exec(
+        "INSERT INTO employees (id, name, is_archived) VALUES (1, 'Aktiv', 0), (2, 'Alt', 1);"
+        "INSERT INTO projects (id, name, is_archived) VALUES (1, 'Aktiv', 0), (2, 'Alt', 1);");
     const std::string active_employees =
         R"([{"id":"1","name":"Aktiv","grade_id":null,"is_archived":false,"overtime_rate_eur_h":0.0}])";
     const std::string all_employees =
@@ -186,8 +191,8 @@ TEST_F(MasterDataLists, ListArgsChooseActiveOrAllRows) {
     const std::string prefix = "ERR:invalid args `args` for command `";
     struct Case {
         const char* args;
-        bool all;            // answered with all rows
-        const char* error;   // or this detail
+        bool all;           // answered with all rows
+        const char* error;  // or this detail
     } cases[] = {
         {R"({"args":{}})", false, nullptr},
         {R"({"args":[]})", false, nullptr},

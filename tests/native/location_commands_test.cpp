@@ -12,7 +12,6 @@
 namespace hourloom::testing {
 namespace {
 
-
 TEST(LocationIpcTest, FromTheFallbackToAChosenFileAndBack) {
     ScratchHome home;
     ScratchDir dir;
@@ -28,16 +27,16 @@ TEST(LocationIpcTest, FromTheFallbackToAChosenFileAndBack) {
                (fallback ? "true" : "false") + "}}";
     };
     const auto replies = run_ipc(dir, {
-        R"({"cmd":"is_first_start"})",
-        R"({"cmd":"debug_db_info"})",
-        R"({"cmd":"retry_db_connect"})",
-        R"({"cmd":"add_employee","args":{"id":"","name":"Anna"}})",
-        R"({"cmd":"debug_db_info"})",
-        R"({"cmd":"set_db_path","args":{"args":{"new_path":)" + ipc::json_string(chosen.string()) + "}}}",
-        R"({"cmd":"debug_db_info"})",
-        R"({"cmd":"set_db_path","bytes":"AAE="})",
-        R"({"cmd":"retry_db_connect"})",
-    });
+                                          R"({"cmd":"is_first_start"})",
+                                          R"({"cmd":"debug_db_info"})",
+                                          R"({"cmd":"retry_db_connect"})",
+                                          R"({"cmd":"add_employee","args":{"id":"","name":"Anna"}})",
+                                          R"({"cmd":"debug_db_info"})",
+                                          R"({"cmd":"set_db_path","args":{"args":{"new_path":)" + ipc::json_string(chosen.string()) + "}}}",
+                                          R"({"cmd":"debug_db_info"})",
+                                          R"({"cmd":"set_db_path","bytes":"AAE="})",
+                                          R"({"cmd":"retry_db_connect"})",
+                                      });
 
     const std::vector<std::string> expected = {
         R"({"ok":false})",
@@ -60,9 +59,9 @@ TEST(LocationIpcTest, DeeplyNestedArgumentsAreAnsweredLikeAnyOther) {
     ScratchDir dir;
     const std::string deep = std::string(300000, '[') + std::string(300000, ']');
     const auto replies = run_ipc(dir, {
-        R"({"cmd":"greet","args":{"name":"Welt","extra":)" + deep + "}}",
-        R"({"cmd":"set_db_path","args":{"args":{"new_path":)" + deep + "}}}",
-    });
+                                          R"({"cmd":"greet","args":{"name":"Welt","extra":)" + deep + "}}",
+                                          R"({"cmd":"set_db_path","args":{"args":{"new_path":)" + deep + "}}}",
+                                      });
     const std::vector<std::string> expected = {
         R"({"ok":"Hallo, Welt!"})",
         R"({"err":"invalid args `args` for command `set_db_path`: invalid type: sequence, expected a string"})",

@@ -177,7 +177,8 @@ TEST_F(LocationSwitchTest, RetryOpensTheStoredPathOnceItIsBackAndNeverTouchesSet
     std::vector<std::string> records;
     log::set_sink([&](log::Level level, std::string_view target, const std::string& message) {
         records.push_back(std::to_string(static_cast<int>(level)) + " " + std::string(target) + " " + message);
-    }, log::Level::info);
+    },
+                  log::Level::info);
 
     // The "drive" is a file for now, so neither the folder nor the database can be made.
     const auto drive = dir / "drive";
@@ -194,7 +195,8 @@ TEST_F(LocationSwitchTest, RetryOpensTheStoredPathOnceItIsBackAndNeverTouchesSet
     EXPECT_EQ(records[1], "2 hourloom_lib::timesheet retry_db_connect: konnte Ordner nicht anlegen (" +
                               stored.parent_path().string() + "): Not a directory (os error 20)");
     EXPECT_EQ(records[2].rfind("2 hourloom_lib::timesheet retry_db_connect: Öffnen der Datei-DB fehlgeschlagen (" +
-                                   stored.string() + "): ", 0),
+                                   stored.string() + "): ",
+                               0),
               0u)
         << records[2];
 

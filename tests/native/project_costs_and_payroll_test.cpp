@@ -10,11 +10,13 @@ protected:
     void entry(const std::string& employee, const std::string& date, const std::string& project, double hours,
                double overtime, double cost, double overtime_cost) {
         static int next_id = 0;
-        exec("INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, "
-             "overtime, hours_decimal, cost_eur, overtime_cost_eur) VALUES ('e" + std::to_string(++next_id) +
-             "', '" + employee + "', '" + date + "', 0, '" + project + "', " + std::to_string(hours) + ", " +
-             std::to_string(overtime) + ", " + std::to_string(hours) + ", " + std::to_string(cost) + ", " +
-             std::to_string(overtime_cost) + ")");
+        exec(
+            "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, "
+            "overtime, hours_decimal, cost_eur, overtime_cost_eur) VALUES ('e" +
+            std::to_string(++next_id) +
+            "', '" + employee + "', '" + date + "', 0, '" + project + "', " + std::to_string(hours) + ", " +
+            std::to_string(overtime) + ", " + std::to_string(hours) + ", " + std::to_string(cost) + ", " +
+            std::to_string(overtime_cost) + ")");
     }
 
     std::string costs(const std::string& from, const std::string& to) {
@@ -51,7 +53,7 @@ TEST_F(ReportTest, ProjectIdsJoinThroughSqliteCast) {
     entry("3", "2025-01-06", "abc", 8, 0, 80, 0);  // CAST gives 0: no project
     entry("3", "2025-01-06", "9", 1, 0, 5, 0);     // archived projects count
     entry("3", "2025-01-06", "10", 1, 0, 5, 0);
-    entry("99", "2025-01-06", "8", 1, 0, 6, 0);    // the employee does not matter
+    entry("99", "2025-01-06", "8", 1, 0, 6, 0);  // the employee does not matter
     exec("DELETE FROM projects WHERE id = 10");
     EXPECT_EQ(costs("2025-01-06", "2025-01-06"),
               R"([{"project_id":"7","project_name":"Dach","hours_total":7.0,"cost_total":70.0},)"
@@ -131,9 +133,10 @@ TEST_F(ReportTest, PayrollWithoutOvertimeHasZeroRate) {
 }
 
 TEST_F(ReportTest, PayrollListsActiveEmployeesByNocaseName) {
-    exec("INSERT INTO employees (id, name) VALUES (1, 'Zoe'), (2, 'Ärger'), (3, 'anna'), (4, 'Bernd'),"
-         " (5, 'Anna');"
-         "INSERT INTO employees (id, name, is_archived) VALUES (6, 'Alt', 1);");
+    exec(
+        "INSERT INTO employees (id, name) VALUES (1, 'Zoe'), (2, 'Ärger'), (3, 'anna'), (4, 'Bernd'),"
+        " (5, 'Anna');"
+        "INSERT INTO employees (id, name, is_archived) VALUES (6, 'Alt', 1);");
     entry("6", "2025-01-06", "7", 8, 2, 0, 50);
     entry("404", "2025-01-06", "7", 8, 2, 0, 50);
     auto rows = ipc::Json::parse(payroll("2025-01-01", "2025-01-31"));

@@ -16,10 +16,11 @@ class ProjectCommands : public CommandFixture {
 protected:
     // Projects 5 Neubau (3 entries) and 6 Altbau (1 entry).
     void seed() {
-        exec("INSERT INTO projects (id, name) VALUES (5, 'Neubau'), (6, 'Altbau');"
-             "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id)"
-             " VALUES ('a', '1', '2024-03-04', 0, '5'), ('b', '1', '2024-03-05', 0, '5'),"
-             " ('c', '2', '2024-03-04', 0, '5'), ('d', '2', '2024-03-04', 1, '6');");
+        exec(
+            "INSERT INTO projects (id, name) VALUES (5, 'Neubau'), (6, 'Altbau');"
+            "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id)"
+            " VALUES ('a', '1', '2024-03-04', 0, '5'), ('b', '1', '2024-03-05', 0, '5'),"
+            " ('c', '2', '2024-03-04', 0, '5'), ('d', '2', '2024-03-04', 1, '6');");
     }
     std::int64_t count(const std::string& sql) { return query_int("SELECT COUNT(*) FROM " + sql); }
 };
@@ -58,7 +59,8 @@ TEST_F(ProjectCommands, AddAnswersAndLogsTheDatabaseFailure) {
     std::vector<std::string> logs;
     log::set_sink([&](log::Level level, std::string_view target, const std::string& message) {
         if (level == log::Level::warn) logs.push_back(std::string(target) + ": " + message);
-    }, log::Level::info);
+    },
+                  log::Level::info);
     EXPECT_EQ(call("add_project", R"({"id":"p","name":"A"})"), "ERR:Projekt konnte nicht hinzugefügt werden: gesperrt");
     log::reset();
     EXPECT_EQ(logs, std::vector<std::string>{"hourloom_lib::api: add_project failed: gesperrt"});
@@ -96,8 +98,9 @@ TEST_F(ProjectCommands, PlainDeletes) {
 
 TEST_F(ProjectCommands, ForcedDeleteRollsBackWhenTheIdCannotBeRead) {
     seed();
-    exec("INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id)"
-         " VALUES ('x1', '1', '2024-03-06', 0, 'x'), ('x2', '1', '2024-03-07', 0, 'x');");
+    exec(
+        "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id)"
+        " VALUES ('x1', '1', '2024-03-06', 0, 'x'), ('x2', '1', '2024-03-07', 0, 'x');");
     EXPECT_EQ(call("delete_project_checked", R"({"id":"x","force":true})"), "ERR:Ungültige Projekt-ID");
     EXPECT_EQ(count("timesheet_entries WHERE project_id = 'x'"), 2);
 
@@ -106,8 +109,9 @@ TEST_F(ProjectCommands, ForcedDeleteRollsBackWhenTheIdCannotBeRead) {
     EXPECT_EQ(count("timesheet_entries WHERE project_id = '6'"), 1);
     EXPECT_EQ(call("delete_project", R"({"id":"6","force":true})"), "null");
     EXPECT_EQ(count("timesheet_entries WHERE project_id = '6'"), 1);
-    exec("DROP TRIGGER keep; INSERT INTO projects (id, name) VALUES (9, 'Neu');"
-         "CREATE TRIGGER keep BEFORE DELETE ON projects WHEN old.id = 9 BEGIN SELECT RAISE(ABORT, 'bleibt'); END;");
+    exec(
+        "DROP TRIGGER keep; INSERT INTO projects (id, name) VALUES (9, 'Neu');"
+        "CREATE TRIGGER keep BEFORE DELETE ON projects WHEN old.id = 9 BEGIN SELECT RAISE(ABORT, 'bleibt'); END;");
     EXPECT_EQ(call("delete_project_checked", R"({"id":"9","force":false})"), "ERR:Löschen fehlgeschlagen: bleibt");
     EXPECT_EQ(count("projects"), 3);
 }

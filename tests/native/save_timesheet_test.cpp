@@ -89,8 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "Am 2025-01-08 (Zeile 1): Überstunden dürfen nicht negativ sein."}));
 
 TEST_F(SaveTimesheetTest, DatabaseFailureRollsBackEarlierDaysAndReturnsSqliteText) {
-    exec("CREATE TRIGGER refuse BEFORE INSERT ON timesheet_entries WHEN NEW.project_id = '8' "
-         "BEGIN SELECT RAISE(ABORT, 'refused by trigger'); END;");
+    exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON timesheet_entries WHEN NEW.project_id = '8' "
+        "BEGIN SELECT RAISE(ABORT, 'refused by trigger'); END;");
     const std::string days = "[" + day("2025-01-06", R"([{"project_id":"7","hours":8,"overtime":0}])", R"("2")") +
                              "," + day("2025-01-07", R"([{"project_id":"8","hours":8,"overtime":0}])") + "]";
     EXPECT_EQ(save("3", days), "ERR:refused by trigger");

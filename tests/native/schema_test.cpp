@@ -47,7 +47,9 @@ TEST(Schema, NewFileGetsTheFullSchemaAndASecondOpenChangesNothing) {
         for (const char* index : {"idx_employees_grade_id", "idx_employees_archived", "idx_projects_archived",
                                   "idx_ts_entries_emp_date", "idx_ts_project"}) {
             EXPECT_EQ(query_integer_with_params(conn, "SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name=?1",
-                                                {text(index)}), 1) << index;
+                                                {text(index)}),
+                      1)
+                << index;
         }
         first = schema_dump(conn);
     }
@@ -61,13 +63,13 @@ TEST(Schema, OlderTablesGainTheirLateColumns) {
     {
         auto conn = open_connection(path);
         ASSERT_TRUE(run_sql_batch(*conn,
-            "CREATE TABLE employees (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, is_archived INTEGER NOT NULL DEFAULT 0);"
-            "CREATE TABLE projects (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL);"
-            "CREATE TABLE grades (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, rate_eur_h REAL NOT NULL CHECK (rate_eur_h >= 0));"
-            "CREATE TABLE timesheet_entries (id TEXT PRIMARY KEY, employee_id TEXT NOT NULL, work_date TEXT NOT NULL, row_index INTEGER NOT NULL, project_id TEXT NOT NULL, hours REAL NOT NULL DEFAULT 0, overtime REAL NOT NULL DEFAULT 0, applied_grade_id INTEGER NULL REFERENCES grades(id), applied_rate_eur_h REAL NOT NULL DEFAULT 0, hours_decimal REAL NOT NULL DEFAULT 0, cost_eur REAL NOT NULL DEFAULT 0);"
-            "INSERT INTO employees (name) VALUES ('Anna');"
-            "INSERT INTO projects (name) VALUES ('Bau');"
-            "INSERT INTO grades (name, rate_eur_h) VALUES ('A', 20);"));
+                                  "CREATE TABLE employees (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, is_archived INTEGER NOT NULL DEFAULT 0);"
+                                  "CREATE TABLE projects (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL);"
+                                  "CREATE TABLE grades (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, rate_eur_h REAL NOT NULL CHECK (rate_eur_h >= 0));"
+                                  "CREATE TABLE timesheet_entries (id TEXT PRIMARY KEY, employee_id TEXT NOT NULL, work_date TEXT NOT NULL, row_index INTEGER NOT NULL, project_id TEXT NOT NULL, hours REAL NOT NULL DEFAULT 0, overtime REAL NOT NULL DEFAULT 0, applied_grade_id INTEGER NULL REFERENCES grades(id), applied_rate_eur_h REAL NOT NULL DEFAULT 0, hours_decimal REAL NOT NULL DEFAULT 0, cost_eur REAL NOT NULL DEFAULT 0);"
+                                  "INSERT INTO employees (name) VALUES ('Anna');"
+                                  "INSERT INTO projects (name) VALUES ('Bau');"
+                                  "INSERT INTO grades (name, rate_eur_h) VALUES ('A', 20);"));
     }
     Connection conn = open_full(path);
     EXPECT_EQ(columns(conn, "employees"), "id,name,is_archived,grade_id,overtime_rate_eur_h,");
@@ -86,17 +88,17 @@ TEST(Schema, HoursCorrectionAndBackfillRepairRowsOnce) {
     {
         Connection conn = open_full(path);
         ASSERT_TRUE(run_sql_batch(conn,
-            "INSERT INTO grades (id, name, rate_eur_h) VALUES (1, 'A', 20), (2, 'B', 30);"
-            "INSERT INTO employees (id, name, grade_id, overtime_rate_eur_h) VALUES (1, 'Anna', 1, 25), (2, 'Ben', NULL, 0);"
-            // normal hours in `hours`, total in `hours_decimal`: corrected to the total
-            "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, overtime, hours_decimal) VALUES ('a', '1', '2024-01-01', 0, '1', 8, 2, 10);"
-            // already the total: unchanged hours
-            "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, overtime, hours_decimal) VALUES ('b', '1', '2024-01-02', 0, '1', 10, 2, 10);"
-            // a frozen rate other than 0 stays even though the grade now pays 20
-            "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, overtime, applied_grade_id, applied_rate_eur_h, applied_overtime_rate_eur_h, hours_decimal, cost_eur) VALUES ('c', '1', '2024-01-03', 0, '1', 4, 0, 2, 30, 9, 4, 120);"
-            // overtime above the hours and negative overtime are clamped
-            "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, overtime, hours_decimal) VALUES ('d', '2', '2024-01-04', 0, '1', 3, 5, 3);"
-            "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, overtime, hours_decimal) VALUES ('e', '2', '2024-01-05', 0, '1', 3, -1, 3);"));
+                                  "INSERT INTO grades (id, name, rate_eur_h) VALUES (1, 'A', 20), (2, 'B', 30);"
+                                  "INSERT INTO employees (id, name, grade_id, overtime_rate_eur_h) VALUES (1, 'Anna', 1, 25), (2, 'Ben', NULL, 0);"
+                                  // normal hours in `hours`, total in `hours_decimal`: corrected to the total
+                                  "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, overtime, hours_decimal) VALUES ('a', '1', '2024-01-01', 0, '1', 8, 2, 10);"
+                                  // already the total: unchanged hours
+                                  "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, overtime, hours_decimal) VALUES ('b', '1', '2024-01-02', 0, '1', 10, 2, 10);"
+                                  // a frozen rate other than 0 stays even though the grade now pays 20
+                                  "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, overtime, applied_grade_id, applied_rate_eur_h, applied_overtime_rate_eur_h, hours_decimal, cost_eur) VALUES ('c', '1', '2024-01-03', 0, '1', 4, 0, 2, 30, 9, 4, 120);"
+                                  // overtime above the hours and negative overtime are clamped
+                                  "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, overtime, hours_decimal) VALUES ('d', '2', '2024-01-04', 0, '1', 3, 5, 3);"
+                                  "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, overtime, hours_decimal) VALUES ('e', '2', '2024-01-05', 0, '1', 3, -1, 3);"));
     }
     auto check = [&](Connection& conn) {
         struct Expect {
@@ -112,8 +114,8 @@ TEST(Schema, HoursCorrectionAndBackfillRepairRowsOnce) {
         };
         for (const auto& e : expected) {
             auto stmt = prepare_query(conn,
-                "SELECT hours, overtime, applied_rate_eur_h, applied_overtime_rate_eur_h, cost_eur, overtime_cost_eur, hours_decimal, applied_grade_id FROM timesheet_entries WHERE id = ?1",
-                {text(e.id)});
+                                      "SELECT hours, overtime, applied_rate_eur_h, applied_overtime_rate_eur_h, cost_eur, overtime_cost_eur, hours_decimal, applied_grade_id FROM timesheet_entries WHERE id = ?1",
+                                      {text(e.id)});
             ASSERT_EQ(*next_row(*stmt), Step::row);
             EXPECT_EQ(*column_real(*stmt, 0), e.hours) << e.id;
             EXPECT_EQ(*column_real(*stmt, 1), e.overtime) << e.id;
@@ -159,8 +161,8 @@ TEST(Schema, ForeignKeysAreEnforcedOnEveryConnection) {
     ScratchDir dir;
     Connection conn = open_full((dir / "fk.sqlite3").string());
     ASSERT_TRUE(run_sql_batch(conn,
-        "INSERT INTO grades (id, name, rate_eur_h) VALUES (1, 'A', 20);"
-        "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, applied_grade_id) VALUES ('x', '1', '2024-01-01', 0, '1', 1);"));
+                              "INSERT INTO grades (id, name, rate_eur_h) VALUES (1, 'A', 20);"
+                              "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, applied_grade_id) VALUES ('x', '1', '2024-01-01', 0, '1', 1);"));
     EXPECT_EQ(execute_statement(conn, "DELETE FROM grades WHERE id = 1").error(), "FOREIGN KEY constraint failed");
 }
 
@@ -182,7 +184,8 @@ TEST(Schema, EachRepairStatementFindsItsRowsThroughItsOwnIndex) {
     for (std::string_view sql : repair_statements()) {
         const std::string plan = query_plan(conn, sql);
         const auto at = plan.find("USING INDEX idx_ts_repair_");
-        ASSERT_NE(at, std::string::npos) << sql << "\n" << plan;
+        ASSERT_NE(at, std::string::npos) << sql << "\n"
+                                         << plan;
         indexes.insert(plan.substr(at + 12, plan.find('\n', at) - at - 12));
     }
     EXPECT_EQ(indexes.size(), 8u);
@@ -196,16 +199,16 @@ TEST(Schema, RowsFrozenAtRateZeroAreFilledAtALaterOpen) {
     {
         Connection conn = open_full(path);
         ASSERT_TRUE(run_sql_batch(conn,
-            "INSERT INTO grades (id, name, rate_eur_h) VALUES (1, 'A', 20);"
-            "INSERT INTO employees (id, name) VALUES (2, 'Ben');"
-            "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, overtime, hours_decimal) VALUES ('f', '2', '2024-01-08', 0, '1', 5, 1, 5);"
-            "DROP INDEX idx_ts_repair_rate; DROP INDEX idx_ts_repair_overtime_rate; DROP INDEX idx_ts_repair_cost;"
-            "DROP INDEX idx_ts_repair_overtime_cost;"));
+                                  "INSERT INTO grades (id, name, rate_eur_h) VALUES (1, 'A', 20);"
+                                  "INSERT INTO employees (id, name) VALUES (2, 'Ben');"
+                                  "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, overtime, hours_decimal) VALUES ('f', '2', '2024-01-08', 0, '1', 5, 1, 5);"
+                                  "DROP INDEX idx_ts_repair_rate; DROP INDEX idx_ts_repair_overtime_rate; DROP INDEX idx_ts_repair_cost;"
+                                  "DROP INDEX idx_ts_repair_overtime_cost;"));
     }
     auto frozen = [&](Connection& conn) {
         auto stmt = prepare_query(conn,
-            "SELECT applied_rate_eur_h || '/' || applied_overtime_rate_eur_h || '/' || cost_eur || '/' || overtime_cost_eur "
-            "FROM timesheet_entries WHERE id = 'f'");
+                                  "SELECT applied_rate_eur_h || '/' || applied_overtime_rate_eur_h || '/' || cost_eur || '/' || overtime_cost_eur "
+                                  "FROM timesheet_entries WHERE id = 'f'");
         EXPECT_EQ(*next_row(*stmt), Step::row);
         return *column_text(*stmt, 0);
     };

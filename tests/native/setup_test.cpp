@@ -47,9 +47,16 @@ TEST(Setup, WithoutDocumentsTheDefaultLiesInTheAppDataFolder) {
 
 TEST(Setup, UnusableSettingsMeanTheDefaultPathAndStayUntouched) {
     const std::string unusable[] = {
-        R"({"db_path": 5})", R"({"db_path": null})", R"({"db_path": {"a": 1}})", R"(["/tmp/x.sqlite3"])",
-        R"("/tmp/x.sqlite3")", "\xEF\xBB\xBF{\"db_path\": \"/tmp/x.sqlite3\"}",
-        R"({"db_path": "/tmp/x.sqlite3"} trailing)", R"({"other": "/tmp/x.sqlite3"})", "", "{",
+        R"({"db_path": 5})",
+        R"({"db_path": null})",
+        R"({"db_path": {"a": 1}})",
+        R"(["/tmp/x.sqlite3"])",
+        R"("/tmp/x.sqlite3")",
+        "\xEF\xBB\xBF{\"db_path\": \"/tmp/x.sqlite3\"}",
+        R"({"db_path": "/tmp/x.sqlite3"} trailing)",
+        R"({"other": "/tmp/x.sqlite3"})",
+        "",
+        "{",
         "{\"db_path\": \"\xFF\"}",
     };
     for (const auto& content : unusable) {
@@ -85,7 +92,8 @@ TEST(Setup, UnreachableFolderFallsBackToMemoryAndKeepsThePath) {
     std::vector<std::string> records;
     log::set_sink([&](log::Level, std::string_view target_name, const std::string& message) {
         records.push_back(std::string(target_name) + " " + message);
-    }, log::Level::info);
+    },
+                  log::Level::info);
     auto state = run_setup();
     log::reset();
 
@@ -116,7 +124,8 @@ TEST(Setup, EmptyPathOpensAPrivateTemporaryDatabase) {
 std::string db_path_after_start(const testing::ScratchDir& dir) {
     const auto in = dir / "request.jsonl";
     const auto out = dir / "reply.jsonl";
-    std::ofstream(in) << R"({"cmd":"is_first_start"})" << '\n' << R"({"cmd":"debug_db_info"})" << '\n';
+    std::ofstream(in) << R"({"cmd":"is_first_start"})" << '\n'
+                      << R"({"cmd":"debug_db_info"})" << '\n';
     const std::string command = std::string("timeout -s KILL 5 \"") + HOURLOOM_IPC_PATH + "\" < \"" + in.string() +
                                 "\" > \"" + out.string() + "\"";
     EXPECT_EQ(std::system(command.c_str()), 0) << "the command host gave no answer";

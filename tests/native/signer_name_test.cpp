@@ -120,11 +120,15 @@ TEST(PathTextTest, InvalidUtf8BecomesOneReplacementPerMaximalPart) {
         std::string bytes, expected;
     } cases[] = {
         {"C:\\Daten\\ä€\xF0\x9F\x98\x80", "C:\\Daten\\ä€\xF0\x9F\x98\x80"},
-        {"a\xFF" "b", "a" + r + "b"},
-        {"\xF0\x9F\x98", r},                    // a cut 4-byte sequence
-        {"\xF0\x9F\x98" "x", r + "x"},
-        {"\xE0\x80", r + r},                    // overlong start
-        {"\xED\xA0\x80", r + r + r},            // a surrogate
+        {"a\xFF"
+         "b",
+         "a" + r + "b"},
+        {"\xF0\x9F\x98", r},  // a cut 4-byte sequence
+        {"\xF0\x9F\x98"
+         "x",
+         r + "x"},
+        {"\xE0\x80", r + r},          // overlong start
+        {"\xED\xA0\x80", r + r + r},  // a surrogate
         {"\xC3", r},
         {"\x80\x80", r + r},
     };

@@ -73,8 +73,7 @@ void write_shell_folder(const wchar_t* name, const std::wstring& value) {
 ScopedShellFolder::ScopedShellFolder(const wchar_t* name, const std::filesystem::path& folder) : name_(name) {
     wchar_t buffer[4096];
     DWORD size = sizeof(buffer);
-    if (::RegGetValueW(HKEY_CURRENT_USER, shell_folders_key, name, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ |
-                           RRF_NOEXPAND, nullptr, buffer, &size) == ERROR_SUCCESS) {
+    if (::RegGetValueW(HKEY_CURRENT_USER, shell_folders_key, name, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, buffer, &size) == ERROR_SUCCESS) {
         old_ = std::wstring(buffer);
     }
     write_shell_folder(name, folder.native());

@@ -25,11 +25,20 @@ TEST(ParseId, AcceptsSignedDecimalsInRange) {
         std::string input;
         std::optional<std::int64_t> expected;
     } cases[] = {
-        {"5", 5}, {"+5", 5}, {"005", 5}, {"-3", -3},
-        {" 5", std::nullopt}, {"5 ", std::nullopt}, {"5a", std::nullopt}, {"", std::nullopt},
-        {"+", std::nullopt}, {"-", std::nullopt},
-        {"9223372036854775807", INT64_MAX}, {"-9223372036854775808", INT64_MIN},
-        {"9223372036854775808", std::nullopt}, {"٣", std::nullopt},
+        {"5", 5},
+        {"+5", 5},
+        {"005", 5},
+        {"-3", -3},
+        {" 5", std::nullopt},
+        {"5 ", std::nullopt},
+        {"5a", std::nullopt},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"9223372036854775808", std::nullopt},
+        {"٣", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_id(c.input), c.expected) << c.input;
 }

@@ -10,7 +10,6 @@
 namespace hourloom::testing {
 namespace {
 
-
 TEST(TimesheetIpcTest, SaveLoadListsAndReportsThroughTheCommandHost) {
     ScratchHome home;
     ScratchDir dir;

@@ -34,9 +34,11 @@ TEST(RangeQueryPlan, ListsAndProjectCostsSearchTheDateIndex) {
     };
     for (const Case& c : cases) {
         const std::string plan = query_plan(*conn, c.sql);
-        EXPECT_NE(plan.find(c.search), std::string::npos) << c.sql << "\n" << plan;
+        EXPECT_NE(plan.find(c.search), std::string::npos) << c.sql << "\n"
+                                                          << plan;
         if (c.sorted_by_index) {
-            EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << c.sql << "\n" << plan;
+            EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << c.sql << "\n"
+                                                                   << plan;
         }
     }
 }

@@ -11,10 +11,11 @@ protected:
     // Grade 1 at 20 €/h; employee 3 with that grade and 25 €/h overtime; employee 4 without a
     // grade at 30 €/h overtime; projects 7 and 8.
     void seed_master_data() {
-        exec("INSERT INTO grades (id, name, rate_eur_h) VALUES (1, 'Geselle', 20);"
-             "INSERT INTO employees (id, name, grade_id, overtime_rate_eur_h) VALUES (3, 'Anna', 1, 25);"
-             "INSERT INTO employees (id, name, grade_id, overtime_rate_eur_h) VALUES (4, 'Bernd', NULL, 30);"
-             "INSERT INTO projects (id, name) VALUES (7, 'Dach'), (8, 'Keller');");
+        exec(
+            "INSERT INTO grades (id, name, rate_eur_h) VALUES (1, 'Geselle', 20);"
+            "INSERT INTO employees (id, name, grade_id, overtime_rate_eur_h) VALUES (3, 'Anna', 1, 25);"
+            "INSERT INTO employees (id, name, grade_id, overtime_rate_eur_h) VALUES (4, 'Bernd', NULL, 30);"
+            "INSERT INTO projects (id, name) VALUES (7, 'Dach'), (8, 'Keller');");
     }
 
     // A save_timesheet argument object for `employee` with the given JSON array of days.

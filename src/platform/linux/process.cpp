@@ -1,6 +1,6 @@
 // The installer start on Linux: "msiexec" found on PATH, the package path as one argument.
-#include "platform/linux/spawn.hpp"
 #include "platform/process.hpp"
+#include "platform/linux/spawn.hpp"
 
 namespace hourloom::platform {
 

@@ -1,7 +1,7 @@
 // Windows known folders (built only on Windows).
 #ifdef _WIN32
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // Temporary files in the folder GetTempPathW names, created with CREATE_NEW so none is reused.
 #ifdef _WIN32
-#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cerrno>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // WinVerifyTrust on programs signed with test certificates (made by scripts/test-windows.sh and
 // named by HOURLOOM_SIGNATURE_FIXTURES); the test root is trusted for the current user meanwhile.
-#include <windows.h>
 #include <wincrypt.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
