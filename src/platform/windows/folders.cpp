@@ -1,7 +1,9 @@
 // Windows known folders (built only on Windows).
 #ifdef _WIN32
-#include <shlobj.h>
+// windows.h first: the other Windows headers build on its types.
 #include <windows.h>
+
+#include <shlobj.h>
 
 #include <string>
 

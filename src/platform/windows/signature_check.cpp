@@ -1,9 +1,11 @@
 // Authenticode on Windows: WinVerifyTrust checks the package, the signer's name comes from the
 // subject of the certificate that made the primary signature.
 #ifdef _WIN32
+// windows.h first: the other Windows headers build on its types.
+#include <windows.h>
+
 #include <softpub.h>
 #include <wincrypt.h>
-#include <windows.h>
 #include <wintrust.h>
 
 #include <optional>

@@ -1,8 +1,10 @@
 // Temporary files in the folder GetTempPathW names, created with CREATE_NEW so none is reused.
 #ifdef _WIN32
+// windows.h first: the other Windows headers build on its types.
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 
 #include <cerrno>
 #include <cstdint>

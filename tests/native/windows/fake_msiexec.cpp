@@ -1,8 +1,10 @@
 // Stand-in for msiexec.exe: writes the arguments it was started with, one per line as UTF-8, to
 // the file that HOURLOOM_FAKE_MSIEXEC_RECORD names (written beside it first, then renamed, so a
 // reader never sees half of it).
-#include <shellapi.h>
+// windows.h first: the other Windows headers build on its types.
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <string>
 

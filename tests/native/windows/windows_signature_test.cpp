@@ -1,7 +1,9 @@
 // WinVerifyTrust on programs signed with test certificates (made by scripts/test-windows.sh and
 // named by HOURLOOM_SIGNATURE_FIXTURES); the test root is trusted for the current user meanwhile.
-#include <wincrypt.h>
+// windows.h first: the other Windows headers build on its types.
 #include <windows.h>
+
+#include <wincrypt.h>
 
 #include <gtest/gtest.h>
 
