@@ -20,6 +20,9 @@ const openerSchemes = ["mailto:", "tel:", "http:", "https:"];
 // Port 9 (discard) on loopback: nothing listens, so a request sent there fails at once.
 const deadProxy = "http://127.0.0.1:9";
 
+// The per-user application data folder the command host uses under a scratch home.
+const appDataDirOf = (home) => path.join(home, "data", "com.user.hourloom");
+
 // One hourloom-ipc process: one JSON line in, one JSON line out, in order.
 class IpcHost {
   constructor(home) {
@@ -132,11 +135,12 @@ export class Harness {
     if (withDocuments) {
       await fs.writeFile(path.join(home, "config", "user-dirs.dirs"), 'XDG_DOCUMENTS_DIR="$HOME/Documents"\n');
     }
-    const harness = new Harness(home);
+    // The settings go in place before the command host starts: it reads them once, at its start.
     if (settings !== undefined) {
-      await fs.mkdir(harness.appDataDir, { recursive: true });
-      await fs.writeFile(harness.settingsFile, settings);
+      await fs.mkdir(appDataDirOf(home), { recursive: true });
+      await fs.writeFile(path.join(appDataDirOf(home), "settings.json"), settings);
     }
+    const harness = new Harness(home);
     running.add(harness);
     await harness.#listen();
     return harness;
@@ -144,7 +148,7 @@ export class Harness {
 
   constructor(home) {
     this.home = home;
-    this.appDataDir = path.join(home, "data", "com.user.hourloom");
+    this.appDataDir = appDataDirOf(home);
     this.settingsFile = path.join(this.appDataDir, "settings.json");
     this.defaultDbPath = path.join(home, "Documents", "Hourloom", "hourloom.sqlite3");
     this.ipc = new IpcHost(home);
