@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
+#include <variant>
 
 #include "base/text.hpp"
 
@@ -25,26 +25,76 @@ Error invalid_column_type(Statement& row, int index, int type) {
                       " at index: " + std::to_string(index) + ", name: " + (name ? name : ""));
 }
 
+Error invalid_column_index(int index) { return make_error("Invalid column index: " + std::to_string(index)); }
+
 // Checks the index and gives the storage class of the value, or the index error.
 Result<int> column_type(Statement& row, int index) {
     if (index < 0 || index >= sqlite3_column_count(row.get())) {
-        return make_error("Invalid column index: " + std::to_string(index));
+        return invalid_column_index(index);
     }
     return sqlite3_column_type(row.get(), index);
 }
 
-Result<std::string_view> read_text_value(Statement& row, int index) {
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row.get(), index));
+// The bytes of a column already known to be TEXT.
+std::string_view text_bytes(sqlite3_stmt* row, int index) {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row, index));
     // Text first, then its length: that order keeps SQLite from converting the value twice.
-    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(row.get(), index));
-    const std::string_view value = bytes ? std::string_view(bytes, size) : std::string_view();
-    // Ids and dates are ASCII; only text with other bytes needs the full check.
-    const bool ascii = std::all_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (auto problem = ascii ? std::nullopt : utf8_problem(value)) {
-        return make_error("Conversion error from type Text at index: " + std::to_string(index) +
-                          ", " + *problem);
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(row, index));
+    return bytes ? std::string_view(bytes, size) : std::string_view();
+}
+
+// Ids and dates are ASCII; only text with other bytes needs the full UTF-8 check. Or-ing all
+// bytes instead of stopping at the first high one lets the compiler check many at a time.
+bool valid_utf8(std::string_view text) {
+    unsigned char high = 0;
+    for (char c : text) high |= static_cast<unsigned char>(c);
+    return high < 0x80 || !utf8_problem(text);
+}
+
+// The text of a column already known to be TEXT, or the UTF-8 problem it has.
+Result<std::string_view> read_text_value(Statement& row, int index) {
+    const std::string_view value = text_bytes(row.get(), index);
+    if (valid_utf8(value)) return value;
+    return make_error("Conversion error from type Text at index: " + std::to_string(index) + ", " +
+                      *utf8_problem(value));
+}
+
+// One column of `read_columns` by the rules of the single readers; false when it breaks them.
+// No error is built here: a long list reads hundreds of thousands of columns that are fine. The
+// column is fetched once as a value, whose readers skip the connection's own mutex; SQLite calls
+// that unsafe only across threads, and a connection is used by one thread at a time, under the
+// lock its caller holds.
+bool read_column(sqlite3_stmt* row, int index, const ColumnTarget& target) {
+    sqlite3_value* value = sqlite3_column_value(row, index);
+    const int type = sqlite3_value_type(value);
+    if (double* const* real = std::get_if<double*>(&target)) {
+        if (type == SQLITE_FLOAT) **real = sqlite3_value_double(value);
+        else if (type == SQLITE_INTEGER) **real = static_cast<double>(sqlite3_value_int64(value));
+        else return false;
+        return true;
     }
-    return value;
+    auto* const* optional = std::get_if<std::optional<std::string_view>*>(&target);
+    if (optional && type == SQLITE_NULL) {
+        **optional = std::nullopt;
+        return true;
+    }
+    if (type != SQLITE_TEXT) return false;
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const auto size = static_cast<std::size_t>(sqlite3_value_bytes(value));
+    const std::string_view text = bytes ? std::string_view(bytes, size) : std::string_view();
+    if (!valid_utf8(text)) return false;
+    if (optional) **optional = text;
+    else *std::get<std::string_view*>(target) = text;
+    return true;
+}
+
+// Why `read_column` refused a column, in the single readers' words.
+Error column_error(Statement& row, int index, const ColumnTarget& target) {
+    const int type = sqlite3_column_type(row.get(), index);
+    if (type == SQLITE_TEXT && !std::holds_alternative<double*>(target)) {
+        return std::move(read_text_value(row, index)).take_error();
+    }
+    return invalid_column_type(row, index, type);
 }
 
 }  // namespace
@@ -239,6 +289,17 @@ Result<std::optional<std::string>> column_optional_text(Statement& row, int inde
     if (!value) return std::move(value).take_error();
     if (!*value) return std::optional<std::string>();
     return std::optional<std::string>(std::string(**value));
+}
+
+Status read_columns(Statement& row, std::initializer_list<ColumnTarget> targets) {
+    const int count = sqlite3_column_count(row.get());
+    int index = 0;
+    for (const ColumnTarget& target : targets) {
+        if (index >= count) return invalid_column_index(index);
+        if (!read_column(row.get(), index, target)) return column_error(row, index, target);
+        ++index;
+    }
+    return {};
 }
 
 Result<std::int64_t> column_integer(Statement& row, int index) {

@@ -123,6 +123,11 @@ Result<std::optional<std::string>> column_optional_text(Statement& row, int inde
 // statement steps, resets or is finalised.
 Result<std::string_view> column_text_view(Statement& row, int index);
 Result<std::optional<std::string_view>> column_optional_text_view(Statement& row, int index);
+// Where `read_columns` puts one column: a text view, an optional text view or a real.
+using ColumnTarget = std::variant<std::string_view*, std::optional<std::string_view>*, double*>;
+// Reads columns 0, 1, ... of the current row into `targets` by the rules of the view and real
+// readers, stopping at the first failure with its text. One call per row keeps long lists cheap.
+Status read_columns(Statement& row, std::initializer_list<ColumnTarget> targets);
 Result<std::int64_t> column_integer(Statement& row, int index);
 Result<std::optional<std::int64_t>> column_optional_integer(Statement& row, int index);
 Result<double> column_real(Statement& row, int index);

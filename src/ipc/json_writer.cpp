@@ -1,6 +1,7 @@
 #include "ipc/json_writer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -58,33 +59,29 @@ char* write_from_scientific(char* out, double magnitude) {
     return out;
 }
 
-// Hours and euros mostly have a few decimals. When the magnitude m is below 1e9 and some
-// r / 10^d with d <= 6 reads back as exactly m, r's digits with d decimals are the shortest
-// round-trip form: a form with fewer digits would have fewer decimals and be found at a smaller
-// d, and with at most 15 significant digits no other form of that length reads back as m.
-// Below 1e-5 the reply uses the exponent form, so those go the long way.
+// Hours and euros mostly have a few decimals. Below 1e9 a double's spacing is under 1.2e-7, so
+// at most one integer N has N / 10^6 reading back as the magnitude m, and rounding m * 10^6 finds
+// it. If it exists, N without its t trailing zeros, with 6 - t decimals, is the shortest round-trip
+// form: it is the same quotient, a shorter form would be another such N, and with at most 15
+// significant digits no other form of that length reads back as m. Below 1e-5 the reply uses the
+// exponent form, so those go the long way.
 char* write_few_decimals(char* out, double value) {
     const double magnitude = std::fabs(value);
     if (!(magnitude < 1e9) || (magnitude < 1e-5 && magnitude != 0.0)) return nullptr;
-    static constexpr double scale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
-    static constexpr std::uint64_t divisor[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
-    for (int d = 0; d <= 6; ++d) {
-        // Rounding by adding 0.5 can be off by one at a tie; the exact check below then fails
-        // and the next d or the long way takes over, so no wrong digits can come out.
-        const auto digits = static_cast<std::uint64_t>(magnitude * scale[d] + 0.5);  // NOLINT(bugprone-incorrect-roundings): see above
-        if (static_cast<double>(digits) / scale[d] != magnitude) continue;
-        if (std::signbit(value)) *out++ = '-';
-        out = std::to_chars(out, out + 20, digits / divisor[d]).ptr;
-        *out++ = '.';
-        if (d == 0) {
-            *out++ = '0';
-            return out;
-        }
-        std::uint64_t fraction = digits % divisor[d];
-        for (int i = d - 1; i >= 0; --i, fraction /= 10) out[i] = static_cast<char>('0' + fraction % 10);
-        return out + d;
+    const auto scaled = static_cast<std::uint64_t>(magnitude * 1e6 + 0.5);  // NOLINT(bugprone-incorrect-roundings): off by at most 0.2 before rounding, see above
+    if (static_cast<double>(scaled) / 1e6 != magnitude) return nullptr;
+    if (std::signbit(value)) *out++ = '-';
+    out = std::to_chars(out, out + 20, scaled / 1000000).ptr;
+    *out++ = '.';
+    std::uint64_t fraction = scaled % 1000000;
+    if (fraction == 0) {
+        *out++ = '0';
+        return out;
     }
-    return nullptr;
+    int decimals = 6;
+    for (; fraction % 10 == 0; fraction /= 10) --decimals;
+    for (int i = decimals - 1; i >= 0; --i, fraction /= 10) out[i] = static_cast<char>('0' + fraction % 10);
+    return out + decimals;
 }
 
 // Writes the reply form of `value` at `out` (room for max_number_length) and returns the end.
@@ -110,7 +107,14 @@ char* write_json_number(char* out, double value) {
     return write_from_scientific(out, std::fabs(value));
 }
 
-bool needs_escape(unsigned char u) { return u < 0x20 || u == '"' || u == '\\'; }
+constexpr bool needs_escape(unsigned char u) { return u < 0x20 || u == '"' || u == '\\'; }
+
+// needs_escape for every byte, so that the common copy tests a byte without branching.
+constexpr auto escape_table = [] {
+    std::array<bool, 256> table{};
+    for (int u = 0; u < 256; ++u) table[static_cast<std::size_t>(u)] = needs_escape(static_cast<unsigned char>(u));
+    return table;
+}();
 
 // The escape of one byte that needs one, into `out` (room for 6); returns the end.
 char* write_escape(char* out, unsigned char u) {
@@ -215,18 +219,18 @@ JsonWriter& JsonWriter::end_array() {
 
 JsonWriter& JsonWriter::string(std::string_view text) {
     before_value();
-    // Most texts need no escape: copy them in one pass while checking.
+    // Most texts need no escape: copy them whole while noting whether any byte needed one.
     char* out = room(text.size() + 2);
     *out++ = '"';
-    std::size_t i = 0;
-    for (; i < text.size(); ++i) {
+    bool escape = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
         const auto u = static_cast<unsigned char>(text[i]);
-        if (needs_escape(u)) break;
         out[i] = static_cast<char>(u);
+        escape |= escape_table[u];
     }
-    if (i == text.size()) {
-        out[i] = '"';
-        used_ = static_cast<std::size_t>(out + i + 1 - out_.data());
+    if (!escape) {
+        out[text.size()] = '"';
+        used_ = static_cast<std::size_t>(out + text.size() + 1 - out_.data());
         return *this;
     }
     used_ = static_cast<std::size_t>(out - out_.data());
@@ -236,8 +240,8 @@ JsonWriter& JsonWriter::string(std::string_view text) {
         if (!needs_escape(u)) continue;
         put(text.substr(run, i - run));
         run = i + 1;
-        char* out = room(6);
-        used_ = static_cast<std::size_t>(write_escape(out, u) - out_.data());
+        char* at = room(6);
+        used_ = static_cast<std::size_t>(write_escape(at, u) - out_.data());
     }
     put(text.substr(run));
     put('"');

@@ -22,32 +22,14 @@ struct MealInRow {
 };
 
 Status read_entry(db::Statement& stmt, EntryInRow& row) {
-    std::string_view* texts[] = {&row.employee_id, &row.project_id, &row.work_date};
-    for (int i = 0; i < 3; ++i) {
-        auto value = db::column_text_view(stmt, i);
-        if (!value) return std::move(value).take_error();
-        *texts[i] = *value;
-    }
-    double* numbers[] = {&row.hours, &row.overtime, &row.hours_decimal, &row.cost_eur};
-    for (int i = 0; i < 4; ++i) {
-        auto value = db::column_real(stmt, 3 + i);
-        if (!value) return std::move(value).take_error();
-        *numbers[i] = *value;
-    }
-    return {};
+    return db::read_columns(stmt, {&row.employee_id, &row.project_id, &row.work_date, &row.hours, &row.overtime,
+                                   &row.hours_decimal, &row.cost_eur});
 }
 
 Status read_meal(db::Statement& stmt, MealInRow& row) {
-    auto food = db::column_optional_text_view(stmt, 2);
-    if (!food) return std::move(food).take_error();
+    if (auto status = db::read_columns(stmt, {&row.employee_id, &row.work_date, &row.food_id}); !status) return status;
     // A stored blank counts as no meal; otherwise the text goes out as stored.
-    row.food_id = *food && !is_blank(**food) ? *food : std::nullopt;
-    auto employee = db::column_text_view(stmt, 0);
-    if (!employee) return std::move(employee).take_error();
-    row.employee_id = *employee;
-    auto date = db::column_text_view(stmt, 1);
-    if (!date) return std::move(date).take_error();
-    row.work_date = *date;
+    if (row.food_id && is_blank(*row.food_id)) row.food_id.reset();
     return {};
 }
 

@@ -80,6 +80,52 @@ TEST_F(DatabaseLayer, ColumnReadersFollowTheStorageClass) {
     EXPECT_EQ(*next_row(*stmt), Step::done);
 }
 
+// The one-call row reader must answer exactly as the single readers do, value or error.
+TEST_F(DatabaseLayer, RowReaderAgreesWithTheSingleReaders) {
+    for (const char* value : {"NULL", "1", "2.5", "'x'", "''", "'ä €'", "X'00'", "CAST(X'FF' AS TEXT)"}) {
+        SCOPED_TRACE(value);
+        auto stmt = prepare_query(conn, std::string("SELECT ") + value + " AS v");
+        ASSERT_TRUE(stmt);
+        ASSERT_EQ(*next_row(*stmt), Step::row);
+
+        std::string_view text;
+        auto single_text = column_text_view(*stmt, 0);
+        auto read_text = read_columns(*stmt, {&text});
+        ASSERT_EQ(read_text.ok(), single_text.ok());
+        if (single_text) EXPECT_EQ(text, *single_text);
+        else EXPECT_EQ(read_text.error(), single_text.error());
+
+        std::optional<std::string_view> optional = "stale";
+        auto single_optional = column_optional_text_view(*stmt, 0);
+        auto read_optional = read_columns(*stmt, {&optional});
+        ASSERT_EQ(read_optional.ok(), single_optional.ok());
+        if (single_optional) EXPECT_EQ(optional, *single_optional);
+        else EXPECT_EQ(read_optional.error(), single_optional.error());
+
+        double real = -1;
+        auto single_real = column_real(*stmt, 0);
+        auto read_real = read_columns(*stmt, {&real});
+        ASSERT_EQ(read_real.ok(), single_real.ok());
+        if (single_real) EXPECT_EQ(real, *single_real);
+        else EXPECT_EQ(read_real.error(), single_real.error());
+    }
+
+    auto stmt = prepare_query(conn, "SELECT a, b, c FROM t ORDER BY rowid");
+    ASSERT_TRUE(stmt);
+    ASSERT_EQ(*next_row(*stmt), Step::row);
+    std::optional<std::string_view> a;
+    double b = 0;
+    std::string_view c, d;
+    EXPECT_TRUE(read_columns(*stmt, {&a, &b, &c}));
+    EXPECT_FALSE(a.has_value());
+    EXPECT_EQ(b, 1.0);
+    EXPECT_EQ(c, "x");
+    EXPECT_EQ(read_columns(*stmt, {&a, &b, &c, &d}).error(), "Invalid column index: 3");
+    // The first column that breaks its rule is the one named.
+    ASSERT_EQ(*next_row(*stmt), Step::row);
+    EXPECT_EQ(read_columns(*stmt, {&b, &a, &c}).error(), "Invalid column type Blob at index: 1, name: b");
+}
+
 TEST_F(DatabaseLayer, RowWalksStopAtTheFirstFailure) {
     auto texts = prepare_query(conn, "SELECT c FROM t ORDER BY rowid");
     ASSERT_TRUE(texts);
