@@ -61,9 +61,9 @@ Result<std::string_view> read_text_value(Statement& row, int index) {
 
 // One column of `read_columns` by the rules of the single readers; false when it breaks them.
 // No error is built here: a long list reads hundreds of thousands of columns that are fine. The
-// column is fetched once as a value, whose readers skip the connection's own mutex; SQLite calls
-// that unsafe only across threads, and a connection is used by one thread at a time, under the
-// lock its caller holds.
+// column is fetched once as a value, so type and content cost one statement call instead of two
+// or three. SQLite calls such a value unsafe only across threads; a connection is used by one
+// thread at a time, under the lock its caller holds.
 bool read_column(sqlite3_stmt* row, int index, const ColumnTarget& target) {
     sqlite3_value* value = sqlite3_column_value(row, index);
     const int type = sqlite3_value_type(value);
