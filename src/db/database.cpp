@@ -35,11 +35,11 @@ Result<int> column_type(Statement& row, int index) {
     return sqlite3_column_type(row.get(), index);
 }
 
-// The bytes of a column already known to be TEXT.
-std::string_view text_bytes(sqlite3_stmt* row, int index) {
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(row, index));
+// The bytes of a value already known to be TEXT.
+std::string_view text_bytes(sqlite3_value* value) {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
     // Text first, then its length: that order keeps SQLite from converting the value twice.
-    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(row, index));
+    const auto size = static_cast<std::size_t>(sqlite3_value_bytes(value));
     return bytes ? std::string_view(bytes, size) : std::string_view();
 }
 
@@ -53,7 +53,7 @@ bool valid_utf8(std::string_view text) {
 
 // The text of a column already known to be TEXT, or the UTF-8 problem it has.
 Result<std::string_view> read_text_value(Statement& row, int index) {
-    const std::string_view value = text_bytes(row.get(), index);
+    const std::string_view value = text_bytes(sqlite3_column_value(row.get(), index));
     if (valid_utf8(value)) return value;
     return make_error("Conversion error from type Text at index: " + std::to_string(index) + ", " +
                       *utf8_problem(value));
@@ -79,9 +79,7 @@ bool read_column(sqlite3_stmt* row, int index, const ColumnTarget& target) {
         return true;
     }
     if (type != SQLITE_TEXT) return false;
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
-    const auto size = static_cast<std::size_t>(sqlite3_value_bytes(value));
-    const std::string_view text = bytes ? std::string_view(bytes, size) : std::string_view();
+    const std::string_view text = text_bytes(value);
     if (!valid_utf8(text)) return false;
     if (optional) **optional = text;
     else *std::get<std::string_view*>(target) = text;
