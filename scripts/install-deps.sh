@@ -11,7 +11,7 @@ packages=(
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(googletest libgtest-dev libbenchmark-dev openssl xvfb xauth xdotool
-             x11-utils imagemagick chromium python3 dbus-x11 openbox poppler-utils)
+             x11-utils imagemagick chromium python3 dbus-x11 openbox poppler-utils valgrind)
   # The Windows core: cross compiler, Wine to run its tests, tclsh and dpkg-source for SQLite.
   packages+=(g++-mingw-w64-x86-64-posix wine64 tcl dpkg-dev)
   # Lint, sanitizer and fuzz builds: clang 14 with its sanitizer and libFuzzer runtimes.

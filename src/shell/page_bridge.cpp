@@ -35,7 +35,7 @@ void handle(App& app, const char* text, PendingReply reply) {
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* message_reply,
                     gpointer data) {
-    PendingReply reply(message_reply, jsc_value_get_context(value));
+    PendingReply reply(message_reply);
     if (!jsc_value_is_string(value)) {
         reply.reject("invalid bridge request: not a text");
         return TRUE;

@@ -1,6 +1,9 @@
 #pragma once
 // The answer the page waits for: one call of the bridge, resolved or rejected exactly once, now or
-// later (a dialog answers when the user closes it).
+// later (a dialog answers when the user closes it). The answer is built in the program's own script
+// context, never in the one the message came in: that one is WebKit's, which WebKit lets go once it
+// has been idle for a few seconds, and a late answer would keep it alive and tear its script engine
+// down when done, which damages the process's heap.
 #include <string>
 #include <string_view>
 
@@ -12,7 +15,7 @@ namespace hourloom::shell {
 
 class PendingReply {
 public:
-    PendingReply(WebKitScriptMessageReply* reply, JSCContext* context);
+    explicit PendingReply(WebKitScriptMessageReply* reply);
     PendingReply(PendingReply&& other) noexcept;
     PendingReply& operator=(PendingReply&&) = delete;
     PendingReply(const PendingReply&) = delete;
@@ -27,7 +30,6 @@ private:
     void send(const std::string& envelope);
 
     WebKitScriptMessageReply* reply_;
-    JSCContext* context_;
 };
 
 }  // namespace hourloom::shell

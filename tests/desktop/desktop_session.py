@@ -154,8 +154,9 @@ class Desktop:
             raise Failure(f"command host: {requests!r} gave {done.stdout!r} {done.stderr!r}")
         return [reply["ok"] for reply in replies]
 
-    def start_program(self, program):
-        process = subprocess.Popen(["dbus-run-session", "--", program], env=self.env, stdout=self.log,
+    def start_program(self, program, wrapper=()):
+        """The program on a private D-Bus session; `wrapper` is a command that runs it (valgrind)."""
+        process = subprocess.Popen(["dbus-run-session", "--", *wrapper, program], env=self.env, stdout=self.log,
                                    stderr=self.log, start_new_session=True)
         self.programs.append(process)
         return process
