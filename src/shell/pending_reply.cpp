@@ -3,16 +3,6 @@
 #include "bridge/bridge_request.hpp"
 
 namespace hourloom::shell {
-namespace {
-
-// Made on the main thread at the first answer and kept until the process ends: a script engine
-// torn down while the window runs is what damaged the heap, so this one never is.
-JSCContext* reply_context() {
-    static JSCContext* const context = jsc_context_new();
-    return context;
-}
-
-}  // namespace
 
 PendingReply::PendingReply(WebKitScriptMessageReply* reply) : reply_(webkit_script_message_reply_ref(reply)) {}
 
@@ -30,10 +20,8 @@ void PendingReply::settle(const ipc::Reply& reply) { send(bridge::reply_envelope
 
 void PendingReply::send(const std::string& envelope) {
     if (reply_ == nullptr) return;
-    // The envelope travels as one JS string; the injected script decodes it (see scripts/bridge.js).
-    JSCValue* value = jsc_value_new_string(reply_context(), envelope.c_str());
-    webkit_script_message_reply_return_value(reply_, value);
-    g_object_unref(value);
+    // JSON text holds no NUL byte, so the C string is the whole envelope.
+    webkit_script_message_reply_return_error_message(reply_, envelope.c_str());
     webkit_script_message_reply_unref(reply_);
     reply_ = nullptr;
 }

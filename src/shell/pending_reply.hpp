@@ -1,9 +1,10 @@
 #pragma once
 // The answer the page waits for: one call of the bridge, resolved or rejected exactly once, now or
-// later (a dialog answers when the user closes it). The answer is built in the program's own script
-// context, never in the one the message came in: that one is WebKit's, which WebKit lets go once it
-// has been idle for a few seconds, and a late answer would keep it alive and tear its script engine
-// down when done, which damages the process's heap.
+// later (a dialog answers when the user closes it). The answer's envelope travels as the plain text
+// WebKit carries for a rejection, which the bridge script reads back (see scripts/bridge.js): a
+// reply value would have to be a script value of this process, and WebKit's script engine frees
+// such a string later against another string table than the one it was entered in, leaving freed
+// memory in use; the longer the page waited, the likelier it was to crash the window.
 #include <string>
 #include <string_view>
 

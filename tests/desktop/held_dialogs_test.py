@@ -17,7 +17,6 @@ import time
 from desktop_session import Desktop, Failure, run_test, wait_for
 from window_flows_test import GUARD_TITLE, LOCATION_TITLE, hero_border, page_ready, seed
 
-HELD = 12  # seconds; longer than WebKit's idle time for its script context
 # Places in the window (1200 × 800): the top bar's links and buttons, and Monday's first hours field.
 EINGABE, REPORTS, LOHNKOSTEN = (151, 26), (359, 26), (458, 26)
 DB_INFO, LOCATION = (921, 28), (1046, 28)
@@ -32,6 +31,8 @@ def parse_args():
     parser.add_argument("--dist", required=True)
     parser.add_argument("--artefacts", required=True)
     parser.add_argument("--rounds", type=int, default=2)
+    # Seconds each dialog stays open; longer than WebKit's idle time for its script context (10 s).
+    parser.add_argument("--hold", type=float, default=12)
     parser.add_argument("--memcheck", action="store_true")
     return parser.parse_args()
 
@@ -51,8 +52,8 @@ def check_memory(log, when):
 
 
 class Session:
-    def __init__(self, desktop, program, slow):
-        self.desktop, self.program, self.slow = desktop, program, slow
+    def __init__(self, desktop, program, slow, hold):
+        self.desktop, self.program, self.slow, self.hold = desktop, program, slow, hold
         self.window = desktop.window(program, timeout=60 * slow)
 
     def dialog(self, title, other_than_window=False):
@@ -67,7 +68,7 @@ class Session:
         """Opens a dialog with a click, keeps it open past the idle time, answers it with key."""
         self.desktop.click(self.window, *opened_by)
         shown = self.dialog(title)
-        time.sleep(HELD)
+        time.sleep(self.hold)
         self.desktop.keys(shown, key)
         wait_for(f"{title!r} to close", 30 * self.slow, lambda: shown not in self.desktop.windows_named(title))
 
@@ -110,7 +111,7 @@ def held_dialogs(args):
             wrapper, slow = MEMCHECK + [f"--log-file={log}"], 6
             desktop.env.update({"Malloc": "1", "JSC_useJIT": "0"})
         program = desktop.start_program(args.program, wrapper)
-        session = Session(desktop, program, slow)
+        session = Session(desktop, program, slow, args.hold)
         border = hero_border(args.dist)
         wait_for("the timesheet page", 60 * slow, lambda: page_ready(desktop, session.window, border), interval=0.2)
         desktop.settle(session.window, "the timesheet page to settle", timeout=60 * slow)

@@ -34,15 +34,23 @@
     } catch (error) {
       return Promise.reject(String(error));
     }
+    // The native side sends every answer as the text of a rejection: an envelope {"ok": reply}
+    // or {"err": text}. A rejection of WebKit's own carries other text, which stays the error.
+    const settle = (answer) => {
+      let envelope;
+      try {
+        envelope = JSON.parse(answer);
+      } catch {
+        throw answer;
+      }
+      const has = (key) => envelope !== null && typeof envelope === "object" && Object.hasOwn(envelope, key);
+      if (has("err")) throw envelope.err;
+      if (has("ok")) return envelope.ok;
+      throw answer;
+    };
     return post(text).then(
-      (reply) => {
-        const answer = JSON.parse(reply);
-        if (Object.prototype.hasOwnProperty.call(answer, "err")) throw answer.err;
-        return answer.ok;
-      },
-      (error) => {
-        throw String(error && error.message ? error.message : error);
-      },
+      (reply) => settle(String(reply)),
+      (error) => settle(String(error && error.message ? error.message : error)),
     );
   }
 
