@@ -199,10 +199,7 @@ std::vector<std::string> entries_of(const std::filesystem::path& folder) {
     return names;
 }
 
-// The verifier the host runs; newer versions read the certificates' revocation lists.
-#ifndef HOURLOOM_OSSLSIGNCODE
-#define HOURLOOM_OSSLSIGNCODE "/usr/bin/osslsigncode"
-#endif
+// The verifier the host runs (HOURLOOM_OSSLSIGNCODE); newer versions read revocation lists.
 bool verifier_reads_revocation_lists() {
     return run_command(shell_quoted(HOURLOOM_OSSLSIGNCODE) + " verify --help 2>&1 | grep -q -e -ignore-crl");
 }
@@ -222,9 +219,16 @@ protected:
         server.serve("/good.msi", pki.signed_package("publisher"));
     }
 
-    // Trusting the test root needs a private mount namespace.
+    // Trusting the test root needs a private mount namespace. In CI the signature tests must run,
+    // so there a machine without one fails them instead of skipping them unseen.
     bool trust_test_root() {
-        if (namespace_prefix().empty()) return false;
+        if (namespace_prefix().empty()) {
+            const char* ci = std::getenv("CI");
+            if (ci != nullptr && std::string_view(ci) == "true") {
+                ADD_FAILURE() << "no private mount namespace: the signature tests cannot run in CI";
+            }
+            return false;
+        }
         world.trusted_ca = pki.cert("Test Root");
         return true;
     }
