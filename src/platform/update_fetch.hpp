@@ -18,7 +18,10 @@ struct FetchLimits {
 
 // How a download ended; `detail` describes a failure ("HTTP-Status 404", libcurl's message ...).
 struct Fetched {
-    enum class Outcome { done, failed, too_slow, too_large };
+    enum class Outcome { done,
+                         failed,
+                         too_slow,
+                         too_large };
     Outcome outcome = Outcome::done;
     std::string detail;
     bool ok() const { return outcome == Outcome::done; }
