@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the page and the native side (release preset).
+# Builds the page and the program (release preset: no tests, no benchmarks).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

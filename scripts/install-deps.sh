@@ -10,7 +10,7 @@ packages=(
   nodejs npm ca-certificates fonts-noto-color-emoji
 )
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(googletest libgtest-dev libbenchmark-dev openssl xvfb xauth xdotool
+  packages+=(googletest libgtest-dev openssl xvfb xauth xdotool
              x11-utils imagemagick chromium python3 dbus-x11 openbox poppler-utils valgrind)
   # The Windows core: cross compiler, Wine to run its tests, tclsh and dpkg-source for SQLite.
   packages+=(g++-mingw-w64-x86-64-posix wine64 tcl dpkg-dev)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything (the page included) and opens the program's window.
+# Builds the program (the page included; no tests, no benchmarks) and opens its window. Needs only
+# what install-deps.sh installs without --test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the tests need, then checks and tests everything, in this order: format (C++ and
-# Prettier), clang-tidy, ESLint, the page build, the native tests (the ci build with every warning
-# an error, then AddressSanitizer + UndefinedBehaviorSanitizer), the Windows core under Wine, page
-# logic (Vitest), browser flows (Chromium), and a bounded fuzz run. The first failure stops it.
+# Prettier), clang-tidy, ESLint, the page build, the program alone as start.sh builds it (with
+# googletest hidden), the native tests (the ci build with every warning an error, then
+# AddressSanitizer + UndefinedBehaviorSanitizer), the Windows core under Wine, page logic (Vitest),
+# browser flows (Chromium), and a bounded fuzz run. The first failure stops it.
 # HOURLOOM_BUILD_JOBS sets the parallelism (CI: every core; elsewhere 4, the machine is shared).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,6 +33,13 @@ step "format check" bash scripts/lint.sh format
 step "clang-tidy" env LINT_BUILD_DIR=build/lint bash scripts/lint.sh clang-tidy
 step "ESLint" bash scripts/lint.sh eslint
 step "page build" bash -c 'cd ui && npm run build'
+
+# What start.sh builds, with googletest hidden from CMake: the program needs no test package.
+program_alone() {
+  cmake --preset release -B build/program-alone -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+  cmake --build build/program-alone
+}
+step "program alone (as start.sh builds it, without googletest)" program_alone
 
 native() {  # <preset>: configure, build, run its tests
   cmake --preset "$1"

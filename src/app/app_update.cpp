@@ -21,16 +21,27 @@ Error download_error(const std::string& detail) {
     return make_error(std::string(update_text::download_failed) + detail);
 }
 
+Error fetch_error(const platform::Fetched& fetched) {
+    switch (fetched.outcome) {
+        case platform::Fetched::Outcome::too_slow:
+            return make_error(std::string(update_text::download_too_slow));
+        case platform::Fetched::Outcome::too_large:
+            return make_error(std::string(update_text::download_too_large));
+        default:
+            return download_error(fetched.detail);
+    }
+}
+
 // Fetches the package into a new temporary file; the file is gone again when this fails.
-Result<std::filesystem::path> download_package(const std::string& url) {
+Result<std::filesystem::path> download_package(const std::string& url, const platform::FetchLimits& limits) {
     if (auto allowed = platform::check_update_url(url); !allowed) return download_error(allowed.error());
     auto file = platform::create_temp_file("hourloom-update-", ".msi");
     if (!file) return download_error(file.error());
-    Status fetched = platform::fetch_url(url, file->stream);
-    if (std::fclose(file->stream) != 0 && fetched) fetched = make_error(platform::last_os_error_text());
-    if (!fetched) {
+    platform::Fetched fetched = platform::fetch_url(url, file->stream, limits);
+    if (std::fclose(file->stream) != 0 && fetched.ok()) fetched = {platform::Fetched::Outcome::failed, platform::last_os_error_text()};
+    if (!fetched.ok()) {
         remove_file(file->path);
-        return download_error(fetched.error());
+        return fetch_error(fetched);
     }
     return file->path;
 }
@@ -56,8 +67,10 @@ Status check_publisher(const std::filesystem::path& package) {
 
 }  // namespace
 
-Status install_update_msi(const std::string& url) {
-    auto package = download_package(url);
+Status install_update_msi(const std::string& url) { return install_update_package(url, platform::FetchLimits{}); }
+
+Status install_update_package(const std::string& url, const platform::FetchLimits& limits) {
+    auto package = download_package(url, limits);
     if (!package) return std::move(package).take_error();
     if (auto trusted = check_publisher(*package); !trusted) {
         remove_file(*package);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/result.hpp"
+#include "platform/update_fetch.hpp"
 
 namespace hourloom::api {
 
@@ -13,6 +14,11 @@ inline constexpr std::string_view update_publisher = HOURLOOM_UPDATE_PUBLISHER;
 // The texts the page receives when the update cannot go ahead.
 namespace update_text {
 inline constexpr std::string_view download_failed = "Das Update konnte nicht heruntergeladen werden: ";
+inline constexpr std::string_view download_too_slow =
+    "Das Herunterladen des Updates hat zu lange gedauert und wurde abgebrochen. Bitte versuche es "
+    "später erneut.";
+inline constexpr std::string_view download_too_large =
+    "Das Update-Paket ist zu groß. Das Herunterladen wurde abgebrochen.";
 inline constexpr std::string_view not_signed =
     "Das Update-Paket ist nicht signiert. Die Installation wurde abgebrochen.";
 inline constexpr std::string_view signature_invalid =
@@ -30,5 +36,8 @@ inline constexpr std::string_view wrong_publisher_end = "“ signiert. Die Insta
 
 // Returns only on failure; after a successful installer start the process has ended (status 0).
 Status install_update_msi(const std::string& url);
+
+// The same with other bounds for the download (tests use small ones).
+Status install_update_package(const std::string& url, const platform::FetchLimits& limits);
 
 }  // namespace hourloom::api

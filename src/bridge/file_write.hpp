@@ -9,7 +9,8 @@
 namespace hourloom::bridge {
 
 // Creates or truncates the file at the UTF-8 path and writes the bytes; on failure the OS error
-// text ("No such file or directory (os error 2)").
+// text ("No such file or directory (os error 2)"). Only a regular file or a new one is written:
+// a FIFO, device, socket or folder there is refused at once, without blocking.
 Status write_whole_file(const std::string& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace hourloom::bridge

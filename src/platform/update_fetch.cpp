@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <cctype>
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -36,9 +37,37 @@ bool is_loopback_host(const std::string& host) {
     return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
 }
 
-size_t write_to_stream(char* data, size_t size, size_t count, void* stream) {
-    return std::fwrite(data, size, count, static_cast<std::FILE*>(stream)) * size;
+// The stream and how much more it may take.
+struct Sink {
+    std::FILE* out;
+    std::uint64_t room;
+    bool overflowed = false;
+};
+
+size_t write_to_sink(char* data, size_t size, size_t count, void* sink_pointer) {
+    auto& sink = *static_cast<Sink*>(sink_pointer);
+    const std::uint64_t bytes = static_cast<std::uint64_t>(size) * count;
+    if (bytes > sink.room) {
+        sink.overflowed = true;
+        return 0;  // a short count ends the transfer
+    }
+    sink.room -= bytes;
+    return std::fwrite(data, 1, bytes, sink.out);
 }
+
+// Called by libcurl while the transfer runs, also while no byte arrives; ends it at the deadline.
+struct Deadline {
+    std::chrono::steady_clock::time_point at;
+    bool passed = false;
+};
+
+int check_deadline(void* deadline_pointer, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto& deadline = *static_cast<Deadline*>(deadline_pointer);
+    deadline.passed = std::chrono::steady_clock::now() >= deadline.at;
+    return deadline.passed ? 1 : 0;
+}
+
+Fetched failed(std::string detail) { return {Fetched::Outcome::failed, std::move(detail)}; }
 
 void initialise_curl_once() {
     static std::once_flag once;
@@ -58,11 +87,11 @@ Status check_update_url(const std::string& url) {
     return make_error("nur HTTPS-Adressen sind erlaubt");
 }
 
-Status fetch_url(const std::string& url, std::FILE* out) {
-    if (auto allowed = check_update_url(url); !allowed) return allowed;
+Fetched fetch_url(const std::string& url, std::FILE* out, const FetchLimits& limits) {
+    if (auto allowed = check_update_url(url); !allowed) return failed(allowed.error());
     initialise_curl_once();
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    if (!easy) return make_error("libcurl konnte nicht gestartet werden");
+    if (!easy) return failed("libcurl konnte nicht gestartet werden");
 
     char message[CURL_ERROR_SIZE] = {};
     CURL* h = easy.get();
@@ -79,18 +108,28 @@ Status fetch_url(const std::string& url, std::FILE* out) {
     // A stalled transfer ends after a minute below one byte a second.
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
+    // The whole download, from the first connect to the last byte: a trickle is no stall.
+    Deadline deadline{std::chrono::steady_clock::now() + limits.total_time};
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, check_deadline);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &deadline);
+    // An announced size above the cap is refused before the body; the sink counts the rest.
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_bytes));
+    Sink sink{out, limits.max_bytes};
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, message);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, write_to_stream);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, out);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, write_to_sink);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
 
     CURLcode code = curl_easy_perform(h);
     if (code == CURLE_HTTP_RETURNED_ERROR) {
         long status = 0;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-        return make_error("HTTP-Status " + std::to_string(status));
+        return failed("HTTP-Status " + std::to_string(status));
     }
-    if (code != CURLE_OK) return make_error(message[0] != '\0' ? message : curl_easy_strerror(code));
-    if (std::fflush(out) != 0) return make_error(last_os_error_text());
+    if (code == CURLE_FILESIZE_EXCEEDED || sink.overflowed) return {Fetched::Outcome::too_large, {}};
+    if (code == CURLE_ABORTED_BY_CALLBACK && deadline.passed) return {Fetched::Outcome::too_slow, {}};
+    if (code != CURLE_OK) return failed(message[0] != '\0' ? message : curl_easy_strerror(code));
+    if (std::fflush(out) != 0) return failed(last_os_error_text());
     return {};
 }
 

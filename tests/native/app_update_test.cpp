@@ -54,6 +54,16 @@ public:
         std::lock_guard lock(mutex_);
         files_[path] = {std::move(body), std::move(type)};
     }
+    // The body without a Content-Length, its end told by closing the connection.
+    void serve_unannounced(const std::string& path, std::string body) {
+        std::lock_guard lock(mutex_);
+        files_[path] = {std::move(body), "application/octet-stream", false};
+    }
+    // The body one byte at a time, `pause` apart: never stalled, never done in good time.
+    void serve_trickle(const std::string& path, std::size_t bytes, std::chrono::milliseconds pause) {
+        std::lock_guard lock(mutex_);
+        files_[path] = {std::string(bytes, 'x'), "application/octet-stream", true, pause};
+    }
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     int port() const { return port_; }
 
@@ -81,21 +91,36 @@ private:
         }
         std::string path;
         if (request.rfind("GET ", 0) == 0) path = request.substr(4, request.find(' ', 4) - 4);
-        std::string response;
+        File file;
+        bool found = false;
         {
             std::lock_guard lock(mutex_);
             auto it = files_.find(path);
-            const File file = it == files_.end() ? File{"not found", "text/plain"} : it->second;
-            const std::string& body = file.body;
-            response = std::string(it == files_.end() ? "HTTP/1.1 404 Not Found" : "HTTP/1.1 200 OK") +
-                       "\r\nContent-Type: " + file.type + "\r\nContent-Length: " +
-                       std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+            found = it != files_.end();
+            file = found ? it->second : File{"not found", "text/plain"};
         }
-        for (std::size_t sent = 0; sent < response.size();) {
-            ssize_t n = ::send(client, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) return;
+        std::string head = std::string(found ? "HTTP/1.1 200 OK" : "HTTP/1.1 404 Not Found") +
+                           "\r\nContent-Type: " + file.type + "\r\n" +
+                           (file.announced ? "Content-Length: " + std::to_string(file.body.size()) + "\r\n" : "") +
+                           "Connection: close\r\n\r\n";
+        if (file.pause.count() == 0) {
+            send_all(client, head + file.body);
+            return;
+        }
+        if (!send_all(client, head)) return;
+        for (char byte : file.body) {
+            std::this_thread::sleep_for(file.pause);
+            if (stop_ || !send_all(client, std::string(1, byte))) return;
+        }
+    }
+
+    static bool send_all(int client, const std::string& bytes) {
+        for (std::size_t sent = 0; sent < bytes.size();) {
+            ssize_t n = ::send(client, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
             sent += static_cast<std::size_t>(n);
         }
+        return true;
     }
 
     int listener_ = -1;
@@ -105,6 +130,8 @@ private:
     std::mutex mutex_;
     struct File {
         std::string body, type;
+        bool announced = true;  // with a Content-Length
+        std::chrono::milliseconds pause{0};
     };
     std::map<std::string, File> files_;
 };
@@ -172,10 +199,7 @@ std::vector<std::string> entries_of(const std::filesystem::path& folder) {
     return names;
 }
 
-// The verifier the host runs; newer versions read the certificates' revocation lists.
-#ifndef HOURLOOM_OSSLSIGNCODE
-#define HOURLOOM_OSSLSIGNCODE "/usr/bin/osslsigncode"
-#endif
+// The verifier the host runs (HOURLOOM_OSSLSIGNCODE); newer versions read revocation lists.
 bool verifier_reads_revocation_lists() {
     return run_command(shell_quoted(HOURLOOM_OSSLSIGNCODE) + " verify --help 2>&1 | grep -q -e -ignore-crl");
 }
@@ -195,9 +219,16 @@ protected:
         server.serve("/good.msi", pki.signed_package("publisher"));
     }
 
-    // Trusting the test root needs a private mount namespace.
+    // Trusting the test root needs a private mount namespace. In CI the signature tests must run,
+    // so there a machine without one fails them instead of skipping them unseen.
     bool trust_test_root() {
-        if (namespace_prefix().empty()) return false;
+        if (namespace_prefix().empty()) {
+            const char* ci = std::getenv("CI");
+            if (ci != nullptr && std::string_view(ci) == "true") {
+                ADD_FAILURE() << "no private mount namespace: the signature tests cannot run in CI";
+            }
+            return false;
+        }
         world.trusted_ca = pki.cert("Test Root");
         return true;
     }
@@ -345,6 +376,40 @@ TEST_F(AppUpdateTest, AVerifiedPackageGoesToTheInstallerAsOneArgumentAndTheHostE
     const std::filesystem::path package = arguments[2];
     EXPECT_EQ(package.parent_path(), world.temp);
     EXPECT_EQ(read_whole_file(package), read_whole_file(dir / "publisher.msi"));
+}
+
+TEST(AppUpdateDownload, ATrickleAndAnEndlessBodyAreCutOffWithTheirOwnTextsAndLeaveNothing) {
+    ScratchDir dir;
+    const auto temp = dir / "Temp";
+    std::filesystem::create_directories(temp);
+    ScopedEnv tmpdir("TMPDIR", temp.string());
+    LoopbackHttpServer server;
+    const platform::FetchLimits limits{std::chrono::milliseconds(1500), 64 * 1024};
+    server.serve("/small.msi", std::string(64 * 1024, 'p'));  // exactly the cap: fetched, then refused unsigned
+    server.serve("/announced.msi", std::string(64 * 1024 + 1, 'p'));
+    server.serve_unannounced("/huge.msi", std::string(1024 * 1024, 'p'));
+    server.serve_trickle("/trickle.msi", 100, std::chrono::milliseconds(100));
+
+    struct Case {
+        const char* path;
+        std::string_view text;
+    };
+    for (const Case& c : {Case{"/small.msi", api::update_text::not_signed},
+                          Case{"/announced.msi", api::update_text::download_too_large},
+                          Case{"/huge.msi", api::update_text::download_too_large},
+                          Case{"/trickle.msi", api::update_text::download_too_slow}}) {
+        const auto start = std::chrono::steady_clock::now();
+        Status installed = api::install_update_package(server.url(c.path), limits);
+        const auto took = std::chrono::steady_clock::now() - start;
+        ASSERT_FALSE(installed.ok()) << c.path;
+        EXPECT_EQ(installed.error(), c.text) << c.path;
+        EXPECT_TRUE(entries_of(temp).empty()) << c.path;
+        if (c.text == api::update_text::download_too_slow) {
+            // Bytes kept arriving, yet the download ended at its bound (the whole body takes 10 s).
+            EXPECT_GE(took, limits.total_time);
+            EXPECT_LT(took, std::chrono::seconds(8));
+        }
+    }
 }
 
 }  // namespace

@@ -110,6 +110,9 @@ TEST_F(EntryListTest, MealOfWrongStorageClassFails) {
     exec("INSERT INTO timesheet_meals VALUES ('3', '2025-01-06', X'34')");
     EXPECT_EQ(range("list_meals", "2025-01-06", "2025-01-06"),
               "ERR:Invalid column type Blob at index: 2, name: food_id");
+    // With employee_id bad as well, the error still names food_id: it is read first.
+    exec("INSERT INTO timesheet_meals VALUES (X'33', '2025-01-07', X'35')");
+    EXPECT_EQ(range("list_meals", "2025-01-07", "2025-01-07"), "ERR:Invalid column type Blob at index: 2, name: food_id");
 }
 
 TEST_F(EntryListTest, EmptyDatabaseGivesEmptyArrays) {

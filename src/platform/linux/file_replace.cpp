@@ -7,11 +7,11 @@
 #include <string>
 
 #include "platform/file_replace.hpp"
+#include "platform/linux/descriptor.hpp"
+#include "platform/regular_file.hpp"
 
 namespace hourloom::platform {
 namespace {
-
-std::error_code errno_code() { return std::error_code(errno, std::generic_category()); }
 
 std::filesystem::path write_target(const std::filesystem::path& file) {
     std::error_code ec;
@@ -33,22 +33,12 @@ int open_sibling(const std::filesystem::path& target, std::filesystem::path& cre
     return -1;
 }
 
-std::error_code write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno_code();
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return {};
-}
-
 }  // namespace
 
 std::error_code replace_file_contents(const std::filesystem::path& file, std::string_view bytes) {
     const std::filesystem::path target = write_target(file);
+    // The rename would put a file in the place of a device, FIFO or folder.
+    if (auto refused = check_regular_or_missing(target)) return refused;
     std::filesystem::path temporary;
     int fd = open_sibling(target, temporary);
     if (fd < 0) return errno_code();

@@ -11,13 +11,8 @@
 #include "platform/signature_check.hpp"
 #include "platform/temp_file.hpp"
 
-// Where the verifier and the trusted roots lie; a packager may point them elsewhere at build time.
-#ifndef HOURLOOM_OSSLSIGNCODE
-#define HOURLOOM_OSSLSIGNCODE "/usr/bin/osslsigncode"
-#endif
-#ifndef HOURLOOM_SYSTEM_CA_FILE
-#define HOURLOOM_SYSTEM_CA_FILE "/etc/ssl/certs/ca-certificates.crt"
-#endif
+// HOURLOOM_OSSLSIGNCODE and HOURLOOM_SYSTEM_CA_FILE, where the verifier and the trusted roots lie,
+// are CMake cache variables: a packager may point them elsewhere at build time.
 
 namespace hourloom::platform {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "platform/file_replace.hpp"
 #include "platform/os_error.hpp"
+#include "platform/regular_file.hpp"
 
 namespace hourloom::platform {
 namespace {
@@ -39,6 +40,8 @@ std::filesystem::path write_target(const std::filesystem::path& file) {
 
 std::error_code replace_file_contents(const std::filesystem::path& file, std::string_view bytes) {
     const std::filesystem::path target = write_target(file);
+    // The move would put a file in the place of a device, pipe or folder.
+    if (auto refused = check_regular_or_missing(target)) return refused;
     std::random_device random;
     std::filesystem::path temporary;
     HANDLE handle = INVALID_HANDLE_VALUE;

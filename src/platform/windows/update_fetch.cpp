@@ -3,7 +3,12 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cwchar>
 #include <cwctype>
+#include <optional>
 #include <string>
 
 #include "platform/os_error.hpp"
@@ -144,13 +149,58 @@ Result<Address> redirect_target(const Address& from, const std::wstring& locatio
     return next;
 }
 
-Status copy_body(HINTERNET request, std::FILE* out) {
+Fetched failed(std::string detail) { return {Fetched::Outcome::failed, std::move(detail)}; }
+Fetched failed(const Error& error) { return failed(error.text); }
+
+// The total time of one download. Every wait of WinHTTP is bounded by what is left of it, so
+// that a server sending a byte now and then cannot keep the download going.
+class Deadline {
+public:
+    explicit Deadline(std::chrono::milliseconds total) : at_(std::chrono::steady_clock::now() + total) {}
+    bool passed() const { return std::chrono::steady_clock::now() >= at_; }
+    // Limits the handle's next waits to the rest of the time (and to the minute a stall may last).
+    void bound(HINTERNET handle) const {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(at_ - std::chrono::steady_clock::now());
+        DWORD wait = static_cast<DWORD>(std::clamp<long long>(left.count(), 1, 60000));
+        ::WinHttpSetOption(handle, WINHTTP_OPTION_SEND_TIMEOUT, &wait, sizeof(wait));
+        ::WinHttpSetOption(handle, WINHTTP_OPTION_RECEIVE_TIMEOUT, &wait, sizeof(wait));
+        ::WinHttpSetOption(handle, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &wait, sizeof(wait));
+    }
+
+private:
+    std::chrono::steady_clock::time_point at_;
+};
+
+// A failed WinHTTP call: the deadline's doing when its time is up.
+Fetched winhttp_failure(const Deadline& deadline) {
+    const DWORD code = ::GetLastError();
+    if (deadline.passed()) return {Fetched::Outcome::too_slow, {}};
+    return failed(winhttp_error(code));
+}
+
+// The announced length, when there is one.
+std::optional<std::uint64_t> content_length(HINTERNET request) {
+    wchar_t text[32] = {};
+    DWORD size = sizeof(text);
+    if (!::WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, text, &size,
+                               WINHTTP_NO_HEADER_INDEX)) {
+        return std::nullopt;
+    }
+    return std::wcstoull(text, nullptr, 10);
+}
+
+Fetched copy_body(HINTERNET request, std::FILE* out, const Deadline& deadline, std::uint64_t max_bytes) {
     char buffer[64 * 1024];
+    std::uint64_t total = 0;
     for (;;) {
+        if (deadline.passed()) return {Fetched::Outcome::too_slow, {}};
+        deadline.bound(request);
         DWORD read = 0;
-        if (!::WinHttpReadData(request, buffer, sizeof(buffer), &read)) return last_winhttp_error();
+        if (!::WinHttpReadData(request, buffer, sizeof(buffer), &read)) return winhttp_failure(deadline);
         if (read == 0) return {};
-        if (std::fwrite(buffer, 1, read, out) != read) return make_error(last_os_error_text());
+        total += read;
+        if (total > max_bytes) return {Fetched::Outcome::too_large, {}};
+        if (std::fwrite(buffer, 1, read, out) != read) return failed(last_os_error_text());
     }
 }
 
@@ -167,43 +217,49 @@ Status check_update_url(const std::string& url) {
     return allowed(address);
 }
 
-Status fetch_url(const std::string& url, std::FILE* out) {
-    if (auto ok = check_update_url(url); !ok) return ok;
+Fetched fetch_url(const std::string& url, std::FILE* out, const FetchLimits& limits) {
+    if (auto ok = check_update_url(url); !ok) return failed(ok.error());
     Address address;
     crack(widen(url), address);
+    const Deadline deadline(limits.total_time);
 
     const std::wstring agent = widen("Hourloom/" HOURLOOM_VERSION);
     Handle session(::WinHttpOpen(agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
                                  WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
-    if (!session.h) return last_winhttp_error();
+    if (!session.h) return failed(last_winhttp_error());
     // Resolve, connect, send and receive: a stalled transfer ends after a minute.
     ::WinHttpSetTimeouts(session.h, 30000, 30000, 60000, 60000);
 
     for (int redirects = 0;; ++redirects) {
+        if (deadline.passed()) return {Fetched::Outcome::too_slow, {}};
         Handle connection(::WinHttpConnect(session.h, address.host.c_str(), address.port, 0));
-        if (!connection.h) return last_winhttp_error();
+        if (!connection.h) return failed(last_winhttp_error());
         Handle request(::WinHttpOpenRequest(connection.h, L"GET", address.path.c_str(), nullptr,
                                             WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                             address.https ? WINHTTP_FLAG_SECURE : 0));
-        if (!request.h) return last_winhttp_error();
+        if (!request.h) return failed(last_winhttp_error());
         // Redirects are followed here, so that each target is checked for HTTPS first.
         DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
         ::WinHttpSetOption(request.h, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof(policy));
+        deadline.bound(request.h);
         if (!::WinHttpSendRequest(request.h, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
             !::WinHttpReceiveResponse(request.h, nullptr)) {
-            return last_winhttp_error();
+            return winhttp_failure(deadline);
         }
         DWORD status = query_number(request.h, WINHTTP_QUERY_STATUS_CODE);
         if (status == 301 || status == 302 || status == 303 || status == 307 || status == 308) {
-            if (redirects >= max_redirects) return make_error("zu viele Weiterleitungen");
+            if (redirects >= max_redirects) return failed("zu viele Weiterleitungen");
             auto next = redirect_target(address, query_location(request.h));
-            if (!next) return std::move(next).take_error();
+            if (!next) return failed(next.error());
             address = *next;
             continue;
         }
-        if (status >= 400 || status < 200) return make_error("HTTP-Status " + std::to_string(status));
-        if (auto copied = copy_body(request.h, out); !copied) return copied;
-        if (std::fflush(out) != 0) return make_error(last_os_error_text());
+        if (status >= 400 || status < 200) return failed("HTTP-Status " + std::to_string(status));
+        // An announced size above the cap is refused before the body.
+        if (content_length(request.h).value_or(0) > limits.max_bytes) return {Fetched::Outcome::too_large, {}};
+        Fetched copied = copy_body(request.h, out, deadline, limits.max_bytes);
+        if (!copied.ok()) return copied;
+        if (std::fflush(out) != 0) return failed(last_os_error_text());
         return {};
     }
 }

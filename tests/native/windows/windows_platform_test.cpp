@@ -66,6 +66,17 @@ TEST(WindowsFileReplace, MissingFolderAnswersTheSystemError) {
     EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
 }
 
+TEST(WindowsFileReplace, RefusesAFolderOrADeviceAndLeavesItAsItIs) {
+    ScratchDir dir;
+    const fs::path folder = dir / "settings.json";
+    fs::create_directory(folder);
+    EXPECT_EQ(replace_file_contents(folder, "{}").value(), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(replace_file_contents("\\\\.\\NUL", "{}").value(), ERROR_NOT_SUPPORTED);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
 TEST(WindowsErrorText, IsTheSystemMessageWithItsCode) {
     std::string text = os_error_text(std::error_code(ERROR_PATH_NOT_FOUND, std::system_category()));
     EXPECT_EQ(text.substr(text.size() - std::string(" (os error 3)").size()), " (os error 3)") << text;

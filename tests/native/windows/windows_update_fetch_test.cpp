@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -38,6 +40,7 @@ public:
     }
 
     ~LoopbackServer() {
+        stop_ = true;
         ::closesocket(listener_);  // ends the blocking accept
         thread_.join();
         ::WSACleanup();
@@ -50,6 +53,12 @@ public:
         return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
                "\r\nConnection: close\r\n\r\n" + body;
     }
+    // A response sent one byte at a time, `pause_ms` apart.
+    static std::string trickle(std::size_t bytes) {
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(bytes) + "\r\nConnection: close\r\n\r\n" +
+               std::string(bytes, 'x');
+    }
+    void trickle_path(const std::string& path, int pause_ms) { trickled_[path] = pause_ms; }
     static std::string redirect(const std::string& location) {
         return "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     }
@@ -72,8 +81,11 @@ private:
             std::string response = found != responses_.end()
                                        ? found->second
                                        : "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
-            for (std::size_t sent = 0; sent < response.size();) {
-                int n = ::send(client, response.data() + sent, static_cast<int>(response.size() - sent), 0);
+            auto pause = trickled_.find(path);
+            const std::size_t step = pause == trickled_.end() ? response.size() : 1;
+            for (std::size_t sent = 0; sent < response.size() && !stop_;) {
+                if (step == 1 && sent > response.find("\r\n\r\n")) ::Sleep(static_cast<DWORD>(pause->second));
+                int n = ::send(client, response.data() + sent, static_cast<int>(std::min(step, response.size() - sent)), 0);
                 if (n <= 0) break;
                 sent += static_cast<std::size_t>(n);
             }
@@ -83,21 +95,23 @@ private:
     }
 
     std::map<std::string, std::string> responses_;
+    std::map<std::string, int> trickled_;  // set before the first request
+    std::atomic<bool> stop_{false};
     SOCKET listener_ = INVALID_SOCKET;
     int port_ = 0;
     std::thread thread_;
     std::atomic<int> requests_{0};
 };
 
-struct Fetched {
-    Status status;
+struct Got {
+    Fetched status;
     std::string bytes;
 };
 
-Fetched fetch(const std::string& url) {
+Got fetch(const std::string& url, const FetchLimits& limits = {}) {
     auto file = create_temp_file("hourloom-fetch-test-", ".bin");
     if (!file) throw std::runtime_error(file.error());
-    Status status = fetch_url(url, file->stream);
+    Fetched status = fetch_url(url, file->stream, limits);
     std::fclose(file->stream);
     std::ifstream in(file->path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -110,29 +124,52 @@ TEST(WindowsUpdateFetch, DownloadsTheWholeBody) {
     std::string package(300 * 1024, '\0');
     for (std::size_t i = 0; i < package.size(); ++i) package[i] = static_cast<char>(i * 7 % 251);
     LoopbackServer server({{"/downloads/Hourloom-latest.msi", LoopbackServer::ok(package)}});
-    Fetched got = fetch(server.url("/downloads/Hourloom-latest.msi"));
-    ASSERT_TRUE(got.status.ok()) << got.status.error();
+    Got got = fetch(server.url("/downloads/Hourloom-latest.msi"));
+    ASSERT_TRUE(got.status.ok()) << got.status.detail;
     EXPECT_EQ(got.bytes, package);
 }
 
 TEST(WindowsUpdateFetch, FailuresAreNamed) {
     LoopbackServer server({{"/to-http", LoopbackServer::redirect("http://127.0.0.1:1/x.msi")},
                            {"/relative", LoopbackServer::redirect("/downloads/none.msi")}});
-    Fetched missing = fetch(server.url("/downloads/none.msi"));
+    Got missing = fetch(server.url("/downloads/none.msi"));
     ASSERT_FALSE(missing.status.ok());
-    EXPECT_EQ(missing.status.error(), "HTTP-Status 404");
+    EXPECT_EQ(missing.status.detail, "HTTP-Status 404");
 
     // Only HTTPS targets are followed, also from the loopback host.
-    Fetched to_http = fetch(server.url("/to-http"));
+    Got to_http = fetch(server.url("/to-http"));
     ASSERT_FALSE(to_http.status.ok());
-    EXPECT_EQ(to_http.status.error(), "Weiterleitung auf eine Adresse ohne HTTPS");
-    Fetched relative = fetch(server.url("/relative"));
-    EXPECT_EQ(relative.status.error(), "Weiterleitung auf eine Adresse ohne HTTPS");
+    EXPECT_EQ(to_http.status.detail, "Weiterleitung auf eine Adresse ohne HTTPS");
+    Got relative = fetch(server.url("/relative"));
+    EXPECT_EQ(relative.status.detail, "Weiterleitung auf eine Adresse ohne HTTPS");
     EXPECT_EQ(server.requests(), 3);
 
-    Fetched refused = fetch("http://127.0.0.1:1/x.msi");
+    Got refused = fetch("http://127.0.0.1:1/x.msi");
     ASSERT_FALSE(refused.status.ok());
-    EXPECT_NE(refused.status.error().find("(WinHTTP-Fehler "), std::string::npos) << refused.status.error();
+    EXPECT_NE(refused.status.detail.find("(WinHTTP-Fehler "), std::string::npos) << refused.status.detail;
+}
+
+TEST(WindowsUpdateFetch, ATrickleAndAnOversizedBodyAreCutOffAtTheirBounds) {
+    const FetchLimits limits{std::chrono::milliseconds(1500), 64 * 1024};
+    LoopbackServer server({{"/small.msi", LoopbackServer::ok(std::string(64 * 1024, 'p'))},
+                           {"/announced.msi", LoopbackServer::ok(std::string(64 * 1024 + 1, 'p'))},
+                           {"/huge.msi", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(1 << 20, 'p')},
+                           {"/trickle.msi", LoopbackServer::trickle(100)}});
+    server.trickle_path("/trickle.msi", 100);  // the whole body takes 10 s
+
+    Got small = fetch(server.url("/small.msi"), limits);
+    EXPECT_TRUE(small.status.ok()) << small.status.detail;
+    EXPECT_EQ(small.bytes.size(), 64u * 1024);
+    EXPECT_EQ(fetch(server.url("/announced.msi"), limits).status.outcome, Fetched::Outcome::too_large);
+    // Without an announced length the bytes are counted as they arrive.
+    EXPECT_EQ(fetch(server.url("/huge.msi"), limits).status.outcome, Fetched::Outcome::too_large);
+
+    const auto start = std::chrono::steady_clock::now();
+    Got trickled = fetch(server.url("/trickle.msi"), limits);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(trickled.status.outcome, Fetched::Outcome::too_slow) << trickled.status.detail;
+    EXPECT_GE(took, limits.total_time);
+    EXPECT_LT(took, std::chrono::seconds(8));
 }
 
 TEST(WindowsUpdateFetch, OnlyHttpsOrTheLoopbackHost) {
@@ -154,8 +191,8 @@ TEST(WindowsUpdateFetch, OnlyHttpsOrTheLoopbackHost) {
         }
     }
     // A refused address is not fetched at all.
-    Fetched plain = fetch("http://downloads.example.org/x.msi");
-    EXPECT_EQ(plain.status.error(), "nur HTTPS-Adressen sind erlaubt");
+    Got plain = fetch("http://downloads.example.org/x.msi");
+    EXPECT_EQ(plain.status.detail, "nur HTTPS-Adressen sind erlaubt");
 }
 
 }  // namespace
