@@ -3,6 +3,7 @@ Documents folder, the real program on a private D-Bus session, and driving it wi
 
 Every test exits 0 when it passed, 1 when it failed and 77 only when a display tool is missing.
 """
+import argparse
 import glob
 import json
 import os
@@ -278,6 +279,16 @@ def german_decimal(value):
     """formatDecimal: two decimals, "," as the decimal mark, "." between thousands."""
     whole, fraction = f"{value:,.2f}".split(".")
     return whole.replace(",", ".") + "," + fraction
+
+
+def window_test_arguments(doc):
+    """The arguments of a test that drives the program's window and prepares its database."""
+    parser = argparse.ArgumentParser(description=doc.splitlines()[0])
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--ipc", required=True, help="the command host, to prepare and read the database")
+    parser.add_argument("--dist", required=True, help="the built page (ui/dist)")
+    parser.add_argument("--artefacts", required=True, help="folder for screenshots and logs")
+    return parser
 
 
 def run_test(name, body, parse_args):

@@ -10,7 +10,6 @@
    data shows on the reports page, whose report.csv goes through the real GTK save dialog (started
    in Documents; then a typed path) and holds exactly the report's bytes.
 """
-import argparse
 import datetime
 import json
 import re
@@ -20,7 +19,7 @@ import time
 from pathlib import Path
 
 from desktop_session import Desktop, Failure, colour_rows, css_text, find_colour, german_decimal, hex_colour, \
-    primary_button_colour, run_test, wait_for
+    primary_button_colour, run_test, wait_for, window_test_arguments
 
 EMPLOYEE = "Jörg Müller"
 PROJECT = "Umbau Süd"
@@ -282,11 +281,7 @@ def run(args):
 
 
 def parse_args():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--ipc", required=True, help="the command host, to prepare and read the database")
-    parser.add_argument("--dist", required=True, help="the built page (ui/dist)")
-    parser.add_argument("--artefacts", required=True, help="folder for screenshots and logs")
+    parser = window_test_arguments(__doc__)
     parser.add_argument("--flow", action="append", help="run only this flow (repeatable)")
     return parser.parse_args()
 

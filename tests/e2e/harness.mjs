@@ -318,6 +318,14 @@ export async function waitFor(predicate, timeout = 5000) {
   }
 }
 
+// The cells' texts of each row of the table with this accessible name, header row first.
+export function cellTexts(page, tableName) {
+  return page
+    .getByRole("table", { name: tableName })
+    .getByRole("row")
+    .evaluateAll((rows) => rows.map((row) => [...row.querySelectorAll("[role=cell]")].map((cell) => cell.textContent)));
+}
+
 export async function screenshot(page, name) {
   await fs.mkdir(artifactsDir, { recursive: true });
   const file = path.join(artifactsDir, `${name}.png`);

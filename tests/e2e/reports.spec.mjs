@@ -5,7 +5,7 @@ import { execFile } from "node:child_process";
 import fs from "node:fs/promises";
 import path from "node:path";
 import { describe, it } from "node:test";
-import { Harness, screenshot, useBrowserHarness } from "./harness.mjs";
+import { Harness, cellTexts, screenshot, useBrowserHarness } from "./harness.mjs";
 
 let harness;
 useBrowserHarness();
@@ -81,13 +81,6 @@ function readWithPythonCsv(file) {
       error ? reject(new Error(stderr || error.message)) : resolve(JSON.parse(stdout)),
     );
   });
-}
-
-function cellTexts(page, tableName) {
-  return page
-    .getByRole("table", { name: tableName })
-    .getByRole("row")
-    .evaluateAll((rows) => rows.map((row) => [...row.querySelectorAll("[role=cell]")].map((cell) => cell.textContent)));
 }
 
 async function openLoadedReports() {

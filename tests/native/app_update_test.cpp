@@ -294,6 +294,45 @@ TEST_F(AppUpdateTest, ATrustedSignatureOfAnotherPublisherIsRefused) {
     EXPECT_TRUE(entries_of(world.temp).empty());
 }
 
+TEST_F(AppUpdateTest, TheSignerNameIsComparedExactlyAndATwinCertificateNamesNoSigner) {
+    if (!trust_test_root()) GTEST_SKIP() << "no private mount namespace on this machine";
+    const std::string wrong_publisher = error_line(std::string(api::update_text::wrong_publisher_start) +
+                                                   std::string(api::update_publisher) +
+                                                   std::string(api::update_text::wrong_publisher_end));
+    // Trusted signers whose names differ from the publisher's only in case, or run on past it.
+    const std::vector<std::string> names = {"hourloom software", "HOURLOOM SOFTWARE", "Hourloom Software Evil Ltd",
+                                            "Hourloom Softwar"};
+    std::vector<std::string> requests;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string signer = "near" + std::to_string(i);
+        pki.make_signer(signer, "/CN=" + names[i], "Test Root");
+        server.serve("/" + signer + ".msi", pki.signed_package(signer));
+        requests.push_back(install_request(server.url("/" + signer + ".msi")));
+    }
+    // A second certificate with the signer's issuer and serial leaves open which one signed: the
+    // twin names the publisher, or the publisher signed and the twin names a stranger.
+    pki.make_signer("other", "/CN=Fremde Software GmbH", "Test Root");
+    pki.make_twin("publisher twin", "/CN=" + std::string(api::update_publisher), "Test Root", "other");
+    pki.make_twin("stranger twin", "/CN=Fremde Software GmbH", "Test Root", "publisher");
+    server.serve("/other-twin.msi", pki.package_with_certificate("other", "publisher twin"));
+    server.serve("/publisher-twin.msi", pki.package_with_certificate("publisher", "stranger twin"));
+    requests.push_back(install_request(server.url("/other-twin.msi")));
+    requests.push_back(install_request(server.url("/publisher-twin.msi")));
+    requests.push_back(install_request(server.url("/good.msi")));
+    requests.push_back(version_request);
+
+    HostRun run = run_host(world, requests);
+
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), names.size() + 4);
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(run.lines[i], wrong_publisher) << names[i];
+    EXPECT_EQ(run.lines[names.size()], error_line(std::string(api::update_text::signature_invalid)));
+    EXPECT_EQ(run.lines[names.size() + 1], error_line(std::string(api::update_text::signature_invalid)));
+    EXPECT_EQ(run.lines[names.size() + 2], passed_the_check);
+    EXPECT_EQ(run.lines[names.size() + 3], version_reply);
+    EXPECT_TRUE(entries_of(world.temp).empty());
+}
+
 TEST_F(AppUpdateTest, APackageWithANestedSignatureIsRefusedWhicheverOfTheTwoIsTrusted) {
     if (!trust_test_root()) GTEST_SKIP() << "no private mount namespace on this machine";
     pki.make_ca("Unknown Root");

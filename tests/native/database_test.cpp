@@ -126,6 +126,37 @@ TEST_F(DatabaseLayer, RowReaderAgreesWithTheSingleReaders) {
     EXPECT_EQ(read_columns(*stmt, {&b, &a, &c}).error(), "Invalid column type Blob at index: 1, name: b");
 }
 
+// Agreeing is not enough: both must refuse a TEXT value that is not UTF-8, also when it starts
+// with an ASCII byte or is a lone continuation byte.
+TEST_F(DatabaseLayer, InvalidUtf8TextIsRefusedByEveryTextReader) {
+    struct Case {
+        const char* value;
+        const char* error;
+    } cases[] = {
+        {"CAST(X'4180' AS TEXT)",
+         "Conversion error from type Text at index: 0, invalid utf-8 sequence of 1 bytes from index 1"},
+        {"CAST(X'80' AS TEXT)",
+         "Conversion error from type Text at index: 0, invalid utf-8 sequence of 1 bytes from index 0"},
+        {"CAST(X'41C3' AS TEXT)",
+         "Conversion error from type Text at index: 0, incomplete utf-8 byte sequence from index 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        auto stmt = prepare_query(conn, std::string("SELECT ") + c.value + " AS v");
+        ASSERT_TRUE(stmt);
+        ASSERT_EQ(*next_row(*stmt), Step::row);
+        ASSERT_EQ(query_integer_with_params(conn, std::string("SELECT typeof(") + c.value + ") = 'text'"), 1);
+        EXPECT_EQ(column_text(*stmt, 0).error(), c.error);
+        EXPECT_EQ(column_optional_text(*stmt, 0).error(), c.error);
+        EXPECT_EQ(column_text_view(*stmt, 0).error(), c.error);
+        EXPECT_EQ(column_optional_text_view(*stmt, 0).error(), c.error);
+        std::string_view text;
+        std::optional<std::string_view> optional;
+        EXPECT_EQ(read_columns(*stmt, {&text}).error(), c.error);
+        EXPECT_EQ(read_columns(*stmt, {&optional}).error(), c.error);
+    }
+}
+
 TEST_F(DatabaseLayer, RowWalksStopAtTheFirstFailure) {
     auto texts = prepare_query(conn, "SELECT c FROM t ORDER BY rowid");
     ASSERT_TRUE(texts);

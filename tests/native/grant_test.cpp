@@ -165,6 +165,41 @@ TEST(ShellOpenerScope, ControlCharactersAndMailAttachmentsAreRefused) {
     }
 }
 
+// Every control character is refused wherever it stands, in each scheme of the scope: the C0
+// range 0x00 to 0x1F, DEL and the C1 range U+0080 to U+009F (two bytes in UTF-8).
+TEST(ShellOpenerScope, EveryControlCharacterIsRefused) {
+    const Grant grant = compiled_grant();
+    std::vector<std::string> controls;
+    for (int byte = 0x00; byte <= 0x1F; ++byte) controls.emplace_back(1, static_cast<char>(byte));
+    controls.emplace_back("\x7F");
+    for (int second = 0x80; second <= 0x9F; ++second) controls.push_back({'\xC2', static_cast<char>(second)});
+    ASSERT_EQ(controls.size(), 65u);
+    for (const std::string& control : controls) {
+        for (const std::string& url : {"https://example.org/a" + control + "b", "http://example.org" + control,
+                                       "mailto:a@b.c?subject=" + control, "tel:" + control + "+49"}) {
+            auto status = check_url_scope(grant.opener_url_scope, url);
+            ASSERT_FALSE(status.ok()) << ::testing::PrintToString(url);
+            EXPECT_EQ(status.error(), "Not allowed to open url " + url);
+        }
+    }
+    // The neighbours of the C1 range are ordinary characters: U+00A0 and U+00FF.
+    for (const char* url : {"https://example.org/\xC2\xA0", "https://example.org/\xC3\xBF", "https://example.org/~"}) {
+        EXPECT_TRUE(check_url_scope(grant.opener_url_scope, url).ok()) << url;
+    }
+}
+
+// A tab around an attach header's name is white space to a mail program, percent-encoded or not.
+TEST(ShellOpenerScope, AnAttachHeaderPaddedWithAnEncodedTabIsRefused) {
+    const Grant grant = compiled_grant();
+    for (const char* url : {"mailto:a@b.c?%09attach=/etc/passwd", "mailto:a@b.c?attach%09=/etc/passwd",
+                            "mailto:a@b.c?subject=x&%09attachment%09=/x", "mailto:a@b.c?%20%09attach=/x"}) {
+        auto status = check_url_scope(grant.opener_url_scope, url);
+        ASSERT_FALSE(status.ok()) << url;
+        EXPECT_EQ(status.error(), "Not allowed to open url " + std::string(url));
+    }
+    EXPECT_TRUE(check_url_scope(grant.opener_url_scope, "mailto:a@b.c?subject=%09attach").ok());
+}
+
 TEST(ShellOpenerScope, GlobPatterns) {
     struct Case {
         const char* pattern;

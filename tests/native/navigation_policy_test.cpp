@@ -22,5 +22,17 @@ TEST(NavigationPolicy, OnlyThePagesOwnOriginMayBeShown) {
     }
 }
 
+// The origin must begin the address; anywhere else in it (path, query, user information, a longer
+// scheme) it names nothing.
+TEST(NavigationPolicy, AddressesThatOnlyContainTheOriginAreRefused) {
+    for (const char* containing : {
+             "https://evil.example/hourloom://localhost", "https://evil.example/hourloom://localhost/index.html",
+             "https://evil.example/?next=hourloom://localhost/", "https://hourloom://localhost@evil.example/",
+             "xhourloom://localhost/", "hourloom://other/hourloom://localhost", "about:blank#hourloom://localhost",
+             "javascript:'hourloom://localhost'", "data:text/html,hourloom://localhost"}) {
+        EXPECT_FALSE(may_navigate_to(containing)) << containing;
+    }
+}
+
 }  // namespace
 }  // namespace hourloom::bridge

@@ -40,6 +40,16 @@ TEST_F(ReportTest, ProjectCostsOrderByCostThenNameInByteOrder) {
               R"({"project_id":"2","project_name":"Zaun","hours_total":1.0,"cost_total":40.0},)"
               R"({"project_id":"1","project_name":"bau","hours_total":2.0,"cost_total":40.0}])");
     EXPECT_EQ(costs("2025-02-01", "2025-01-31"), "[]");
+    // The filtered report breaks the tie in the same byte order, with and without a filter.
+    for (const char* filter : {"", R"(,"employee_id":"3")", R"(,"employee_id":null,"project_id":" ")"}) {
+        const std::string reply = call("report_project_costs_filtered",
+                                       std::string(R"({"args":{"from":"2025-01-06","to":"2025-01-31")") + filter + "}}");
+        const std::string zaun = R"("project_name":"Zaun")", bau = R"("project_name":"bau")";
+        ASSERT_NE(reply.find(bau), std::string::npos) << filter << reply;
+        EXPECT_LT(reply.find(zaun), reply.find(bau)) << filter << reply;
+    }
+    EXPECT_EQ(call("report_project_costs_filtered", R"({"args":{"from":"2025-01-06","to":"2025-01-31"}})"),
+              costs("2025-01-06", "2025-01-31"));
 }
 
 TEST_F(ReportTest, ProjectIdsJoinThroughSqliteCast) {

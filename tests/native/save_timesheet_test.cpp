@@ -24,6 +24,21 @@ TEST_F(SaveTimesheetTest, FreezesGradeRateOvertimeRateAndCosts) {
     EXPECT_EQ(query_text("SELECT food_id FROM timesheet_meals WHERE employee_id = '3'"), "5");
 }
 
+// Products that are not whole cents: freezing and storing round nothing, and a later open (whose
+// repair would set a wrongly rounded cost right again) is not needed to see it.
+TEST_F(SaveTimesheetTest, FrozenRatesAndCostsAreStoredUnrounded) {
+    exec("UPDATE grades SET rate_eur_h = 31.25 WHERE id = 1; UPDATE employees SET overtime_rate_eur_h = 31.25 WHERE id = 3");
+    ASSERT_EQ(save("3", "[" + day("2025-01-06", R"([{"project_id":"7","hours":0.75,"overtime":0.25}])") + "]"),
+              "null");
+    EXPECT_EQ(query_real("SELECT applied_rate_eur_h FROM timesheet_entries"), 31.25);
+    EXPECT_EQ(query_real("SELECT cost_eur FROM timesheet_entries"), 23.4375);
+    EXPECT_EQ(query_real("SELECT applied_overtime_rate_eur_h FROM timesheet_entries"), 31.25);
+    EXPECT_EQ(query_real("SELECT overtime_cost_eur FROM timesheet_entries"), 7.8125);
+    EXPECT_EQ(call("list_entries", R"({"args":{"from":"2025-01-06","to":"2025-01-06"}})"),
+              R"([{"employee_id":"3","project_id":"7","work_date":"2025-01-06","hours":0.75,"overtime":0.25,)"
+              R"("hours_decimal":0.75,"cost_eur":23.4375}])");
+}
+
 TEST_F(SaveTimesheetTest, EmployeeWithoutGradeGetsNoRateButOwnOvertimeRate) {
     ASSERT_EQ(save("4", "[" + day("2025-01-06", R"([{"project_id":"7","hours":8,"overtime":2}])") + "]"), "null");
     EXPECT_EQ(count("timesheet_entries", "applied_grade_id IS NULL AND applied_rate_eur_h = 0 AND cost_eur = 0"), 1);

@@ -98,7 +98,9 @@ TEST(Schema, HoursCorrectionAndBackfillRepairRowsOnce) {
                                   "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, overtime, applied_grade_id, applied_rate_eur_h, applied_overtime_rate_eur_h, hours_decimal, cost_eur) VALUES ('c', '1', '2024-01-03', 0, '1', 4, 0, 2, 30, 9, 4, 120);"
                                   // overtime above the hours and negative overtime are clamped
                                   "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, overtime, hours_decimal) VALUES ('d', '2', '2024-01-04', 0, '1', 3, 5, 3);"
-                                  "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, overtime, hours_decimal) VALUES ('e', '2', '2024-01-05', 0, '1', 3, -1, 3);"));
+                                  "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, overtime, hours_decimal) VALUES ('e', '2', '2024-01-05', 0, '1', 3, -1, 3);"
+                                  // frozen at rate 0 under grade 2, the employee now on grade 1: grade and rate both follow
+                                  "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, overtime, applied_grade_id, applied_rate_eur_h, hours_decimal) VALUES ('f', '1', '2024-01-06', 0, '1', 0.75, 0, 2, 0, 0.75);"));
     }
     auto check = [&](Connection& conn) {
         struct Expect {
@@ -111,6 +113,7 @@ TEST(Schema, HoursCorrectionAndBackfillRepairRowsOnce) {
             {"c", 4, 0, 30, 9, 120, 0, 2},
             {"d", 3, 3, 0, 0, 0, 0, std::nullopt},
             {"e", 3, 0, 0, 0, 0, 0, std::nullopt},
+            {"f", 0.75, 0, 20, 25, 15, 0, 1},
         };
         for (const auto& e : expected) {
             auto stmt = prepare_query(conn,

@@ -91,6 +91,10 @@ TEST(SignerNameTest, OnlyASoleSignatureNamesItsSigner) {
     pki.make_signer("other", "/CN=Fremde Software GmbH", "Root");
     pki.signed_package("publisher");
     pki.nested_package("publisher", "other");
+    // A further certificate in the block is harmless, unless it has the signer's issuer and serial.
+    pki.make_twin("twin", "/CN=Fremde Software GmbH", "Root", "publisher");
+    pki.package_with_certificate("publisher", "other");
+    pki.package_with_certificate("publisher", "twin");
     // Two signers side by side in one SignedData, as S/MIME makes them.
     const auto content = dir / "content.txt", two = dir / "two.p7s";
     std::ofstream(content) << "x";
@@ -107,6 +111,8 @@ TEST(SignerNameTest, OnlyASoleSignatureNamesItsSigner) {
     const std::string single = pki.signature_of("publisher");
     EXPECT_EQ(signer(single), "Hourloom Software");
     EXPECT_EQ(signer(pki.signature_of("publisher+other")), std::nullopt);
+    EXPECT_EQ(signer(pki.signature_of("publisher with other")), "Hourloom Software");
+    EXPECT_EQ(signer(pki.signature_of("publisher with twin")), std::nullopt);
     EXPECT_EQ(signer(read_whole_file(two).value()), std::nullopt);
     EXPECT_EQ(signer(single.substr(0, single.size() / 2)), std::nullopt);
     EXPECT_EQ(signer(std::string("\x30\x03\x06\x01\x2A", 5)), std::nullopt);  // no SignedData

@@ -59,19 +59,39 @@ void TestPki::make_ca(const std::string& name) {
 
 void TestPki::make_signer(const std::string& name, const std::string& subject, const std::string& ca,
                           const std::string& crl_url) {
-    const auto extensions = folder_ / (name + ".cnf");
     {
-        std::ofstream file(extensions);
+        std::ofstream file(folder_ / (name + ".cnf"));
         file << "[leaf]\nbasicConstraints=critical,CA:FALSE\nkeyUsage=critical,digitalSignature\n"
                 "extendedKeyUsage=codeSigning\nsubjectKeyIdentifier=hash\nauthorityKeyIdentifier=keyid\n";
         if (!crl_url.empty()) file << "crlDistributionPoints=URI:" << crl_url << "\n";
     }
+    issue(name, subject, ca, "-CAcreateserial");
+}
+
+void TestPki::make_twin(const std::string& name, const std::string& subject, const std::string& ca,
+                        const std::string& of) {
+    const auto serial_file = folder_ / (of + ".serial");
+    // "serial=<hex>" on one line.
+    ASSERT_EQ(std::system(("openssl x509 -noout -serial -in " + shell_quoted(cert(of)) + " > " +
+                           shell_quoted(serial_file))
+                              .c_str()),
+              0);
+    std::string line = read_whole_file(serial_file).value_or(std::string());
+    ASSERT_EQ(line.rfind("serial=", 0), 0u) << line;
+    line = line.substr(7, line.find_first_of("\r\n") - 7);
+    std::filesystem::copy_file(folder_ / (of + ".cnf"), folder_ / (name + ".cnf"),
+                               std::filesystem::copy_options::overwrite_existing);
+    issue(name, subject, ca, "-set_serial 0x" + line);
+}
+
+void TestPki::issue(const std::string& name, const std::string& subject, const std::string& ca,
+                    const std::string& serial_option) {
     const auto request = folder_ / (name + ".csr");
     run_or_fail("openssl req -newkey rsa:2048 -nodes -keyout " + shell_quoted(key(name)) + " -out " +
                 shell_quoted(request) + " -subj " + shell_quoted(subject));
     run_or_fail("openssl x509 -req -days 2 -in " + shell_quoted(request) + " -CA " + shell_quoted(cert(ca)) +
-                " -CAkey " + shell_quoted(key(ca)) + " -CAcreateserial -out " + shell_quoted(cert(name)) +
-                " -extfile " + shell_quoted(extensions) + " -extensions leaf");
+                " -CAkey " + shell_quoted(key(ca)) + " " + serial_option + " -out " + shell_quoted(cert(name)) +
+                " -extfile " + shell_quoted(folder_ / (name + ".cnf")) + " -extensions leaf");
 }
 
 std::string TestPki::revocation_list(const std::string& ca, const std::vector<std::string>& revoked) {
@@ -96,17 +116,28 @@ std::string TestPki::revocation_list(const std::string& ca, const std::vector<st
 }
 
 void TestPki::sign(const std::string& signer, const std::filesystem::path& in, const std::filesystem::path& out,
-                   bool nest) {
+                   bool nest, const std::string& extra) {
     std::filesystem::remove(out);
     run_or_fail("osslsigncode sign" + std::string(nest ? " -nest" : "") + " -certs " + shell_quoted(cert(signer)) +
-                " -key " + shell_quoted(key(signer)) + " -in " + shell_quoted(in) + " -out " + shell_quoted(out));
+                " -key " + shell_quoted(key(signer)) + (extra.empty() ? "" : " -ac " + shell_quoted(cert(extra))) +
+                " -in " + shell_quoted(in) + " -out " + shell_quoted(out));
+}
+
+std::filesystem::path TestPki::unsigned_package() {
+    const auto in = folder_ / "unsigned.msi";
+    std::ofstream(in, std::ios::binary) << minimal_msi();
+    return in;
 }
 
 std::string TestPki::signed_package(const std::string& signer) {
-    const auto in = folder_ / "unsigned.msi";
-    std::ofstream(in, std::ios::binary) << minimal_msi();
-    sign(signer, in, package(signer), false);
+    sign(signer, unsigned_package(), package(signer), false);
     return read_whole_file(package(signer)).value_or(std::string());
+}
+
+std::string TestPki::package_with_certificate(const std::string& signer, const std::string& extra) {
+    const auto out = package(signer + " with " + extra);
+    sign(signer, unsigned_package(), out, false, extra);
+    return read_whole_file(out).value_or(std::string());
 }
 
 std::string TestPki::nested_package(const std::string& primary, const std::string& nested) {

@@ -23,11 +23,17 @@ public:
     // A code-signing certificate issued by `ca`; with `crl_url` it names that revocation list.
     void make_signer(const std::string& name, const std::string& subject, const std::string& ca,
                      const std::string& crl_url = {});
+    // A code-signing certificate issued by `ca` that carries the serial number of `of`, another
+    // certificate of `ca`: the same issuer and serial, so it matches the signer info of `of`.
+    void make_twin(const std::string& name, const std::string& subject, const std::string& ca, const std::string& of);
     // The revocation list of `ca` (DER), naming the certificates `revoked`.
     std::string revocation_list(const std::string& ca, const std::vector<std::string>& revoked);
 
     // minimal_msi() signed by `signer`; kept as <signer>.msi.
     std::string signed_package(const std::string& signer);
+    // minimal_msi() signed by `signer`, with the certificate `extra` added to the signature block;
+    // kept as "<signer> with <extra>.msi".
+    std::string package_with_certificate(const std::string& signer, const std::string& extra);
     // Signed by `primary`, with a second signature of `nested` attached inside the first.
     std::string nested_package(const std::string& primary, const std::string& nested);
     // The extracted signature (DER) of a package made above.
@@ -39,7 +45,10 @@ public:
 
 private:
     void sign(const std::string& signer, const std::filesystem::path& in, const std::filesystem::path& out,
-              bool nest);
+              bool nest, const std::string& extra = {});
+    void issue(const std::string& name, const std::string& subject, const std::string& ca,
+               const std::string& serial_option);
+    std::filesystem::path unsigned_package();
 
     std::filesystem::path folder_;
 };

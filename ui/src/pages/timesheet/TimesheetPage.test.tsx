@@ -1,5 +1,5 @@
 import { StrictMode } from "react";
-import { act, render, screen, waitFor } from "@testing-library/react";
+import { act, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { deferred } from "../../test/fakeBridge";
 import { dayLabel, utcIsoDate } from "./dates";
@@ -175,12 +175,14 @@ describe("entering and saving", () => {
     installTimesheetBridge({ save_timesheet: () => reply.promise });
     render(<TimesheetPage />);
     await listsLoaded();
-    chooseEmployee("1");
+    // The week's own loading spinner is gone before the save starts, and the one looked for is the button's.
+    await chooseEmployeeAndLoad("1");
     saveButton().click();
     await waitFor(() => expect(saveButton()).toBeDisabled());
     expect(saveButton()).toHaveAttribute("aria-busy", "true");
     expect(saveButton().textContent).toBe("\u00a0Speichere…");
-    expect(screen.getByRole("img", { name: "Lädt" })).toBeInTheDocument();
+    expect(within(saveButton()).getByRole("img", { name: "Lädt" })).toBeInTheDocument();
+    expect(screen.getAllByRole("img", { name: "Lädt" })).toHaveLength(1);
     await act(async () => reply.resolve(null));
     expect(saveButton()).toHaveAttribute("aria-busy", "false");
   });

@@ -38,9 +38,20 @@ function questionBridge() {
   return { bridge, reply };
 }
 
-/** jsdom delivers address events on a later task. */
+/** A task queued behind those already waiting: zero-delay timers run in the order they were queued. */
+function nextTask() {
+  return new Promise((resolve) => setTimeout(resolve, 0));
+}
+
+/**
+ * Waits until jsdom has delivered the address events already queued: it queues the traversal and
+ * then the events each as a zero-delay task, so tasks queued after them run after both, however
+ * late a busy machine runs timers. (A fixed pause can lose that race.)
+ */
 async function addressEventsDelivered() {
-  await act(() => new Promise((resolve) => setTimeout(resolve, 20)));
+  await act(async () => {
+    for (let hop = 0; hop < 3; hop++) await nextTask();
+  });
 }
 
 async function mountDirty() {
@@ -51,7 +62,7 @@ async function mountDirty() {
 
 beforeEach(async () => {
   window.location.hash = "#/";
-  await new Promise((resolve) => setTimeout(resolve, 20));
+  await addressEventsDelivered();
 });
 afterEach(() => {
   vi.restoreAllMocks();
@@ -104,8 +115,7 @@ describe("other address changes", () => {
     await mountDirty();
 
     window.location.hash = "#/masterdata";
-    await addressEventsDelivered();
-    expect(bridge.questions).toHaveLength(1);
+    await waitFor(() => expect(bridge.questions).toHaveLength(1));
     expect(window.location.hash).toBe("#/");
     expect(screen.queryByText("Seite Stammdaten")).not.toBeInTheDocument();
 
@@ -125,8 +135,8 @@ describe("other address changes", () => {
     await mountDirty();
 
     history.back();
+    await waitFor(() => expect(bridge.questions).toHaveLength(1));
     await addressEventsDelivered();
-    expect(bridge.questions).toHaveLength(1);
     expect(row("Mo", 0).hours).toHaveValue("5");
 
     await reply(true);
