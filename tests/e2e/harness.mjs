@@ -324,3 +324,15 @@ export async function screenshot(page, name) {
   await page.screenshot({ path: file });
   return file;
 }
+
+// Presses "Drucken" on the payroll page and gives the print window, loaded, with printing stubbed.
+export async function openPrintView(page) {
+  await page.context().addInitScript(() => {
+    window.print = () => {};
+  });
+  const popupOpened = page.waitForEvent("popup");
+  await page.getByRole("button", { name: "Drucken" }).click();
+  const popup = await popupOpened;
+  await popup.waitForLoadState();
+  return popup;
+}

@@ -6,7 +6,7 @@ import { execFile } from "node:child_process";
 import fs from "node:fs/promises";
 import path from "node:path";
 import { describe, it } from "node:test";
-import { Harness, artifactsDir, screenshot, useBrowserHarness } from "./harness.mjs";
+import { Harness, artifactsDir, openPrintView, screenshot, useBrowserHarness } from "./harness.mjs";
 
 let harness;
 useBrowserHarness();
@@ -106,13 +106,7 @@ describe("layout at 1200 × 800", () => {
     harness = await Harness.start();
     const page = await openPage("#/payroll");
     await page.getByText("3 Mitarbeiter").waitFor();
-    await page.context().addInitScript(() => {
-      window.print = () => {};
-    });
-    const popupOpened = page.waitForEvent("popup");
-    await page.getByRole("button", { name: "Drucken" }).click();
-    const popup = await popupOpened;
-    await popup.waitForLoadState();
+    const popup = await openPrintView(page);
     await fs.mkdir(artifactsDir, { recursive: true });
     const file = path.join(artifactsDir, "layout-print-a4.pdf");
     await popup.pdf({ path: file, format: "A4", margin: { top: "1cm", right: "1cm", bottom: "1cm", left: "1cm" } });

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useId, useMemo, useRef, useState } from "react";
 import { messageDialog } from "../../lib/bridge";
 import type { NamedRecord } from "../../lib/commands";
+import { formatPointDecimal } from "../../lib/format";
 import { useOnce } from "../../lib/useOnce";
 import { DayBlock } from "./DayBlock";
 import { Spinner } from "./Spinner";
@@ -271,7 +272,7 @@ export function TimesheetPage() {
       <div className="ts-footer">
         <div className="ts-week-sum">
           {T.WEEK_SUM_LABEL}
-          <b>{weekTotal.toFixed(2)} h</b>
+          <b>{formatPointDecimal(weekTotal)} h</b>
         </div>
         <button
           type="button"
