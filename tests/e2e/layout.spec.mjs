@@ -6,7 +6,7 @@ import { execFile } from "node:child_process";
 import fs from "node:fs/promises";
 import path from "node:path";
 import { describe, it } from "node:test";
-import { Harness, artifactsDir, openPrintView, screenshot, useBrowserHarness } from "./harness.mjs";
+import { Harness, artifactsDir, openPrintView, overflowing, screenshot, useBrowserHarness } from "./harness.mjs";
 
 let harness;
 useBrowserHarness();
@@ -45,21 +45,7 @@ async function seed(h) {
 
 async function openPage(route) {
   await seed(harness);
-  const page = await harness.newPage();
-  await page.clock.setFixedTime(new Date(Date.UTC(2024, 2, 15, 10, 0)));
-  await page.goto(harness.url + route);
-  return page;
-}
-
-// Elements whose content is wider than their box (sideways scrolling or a cut text).
-function overflowing(page, selector) {
-  return page.evaluate(
-    (sel) =>
-      [...document.querySelectorAll(sel)]
-        .filter((el) => el.scrollWidth > el.clientWidth)
-        .map((el) => ({ text: el.textContent.slice(0, 60), box: el.clientWidth, content: el.scrollWidth })),
-    selector,
-  );
+  return harness.openAt(route, new Date(Date.UTC(2024, 2, 15, 10, 0)));
 }
 
 // Table cells whose text is cut, leaving out the name columns, which may end in an ellipsis.
