@@ -76,3 +76,46 @@ describe("the largest figures at 1200 × 800", () => {
     ]);
   });
 });
+
+describe("cut cells", () => {
+  it("keep the dots of capital umlauts: Anne and Änne, Olmühle and Ölmühle look different", async () => {
+    harness = await Harness.start();
+    await harness.command("confirm_default_db_path");
+    const rows = [
+      ["Anne Weiß", "Olmühle"],
+      ["Änne Weiß", "Ölmühle"],
+    ];
+    for (const [employee, project] of rows) {
+      await harness.command("add_employee", { id: "", name: employee });
+      await harness.command("add_project", { id: "", name: project });
+    }
+    const ids = (records) => Object.fromEntries(records.map((record) => [record.name, record.id]));
+    const employees = ids(await harness.command("get_employees"));
+    const projects = ids(await harness.command("get_projects"));
+    for (const [employee, project] of rows) {
+      await harness.command("save_timesheet", {
+        payload: {
+          employee_id: employees[employee],
+          week: "2024-W06",
+          days: [
+            { date: "2024-02-05", food_id: null, rows: [{ project_id: projects[project], hours: 2.5, overtime: 0 }] },
+          ],
+        },
+      });
+    }
+    const page = await harness.openAt("#/reports", new Date(2024, 1, 20, 10, 0));
+    await page.getByRole("option", { name: "Änne Weiß" }).waitFor({ state: "attached" });
+    await page.getByRole("button", { name: "Neu laden" }).click();
+    await page.getByText("2 Einträge (gefiltert)").waitFor();
+    // The stylesheet's Helvetica and Arial as the desktop window finds them here (and Windows has
+    // Arial): a metric twin whose capitals with accents rise above a line box of "normal" height.
+    // This Chromium takes no substitute for those names and would fall back to a taller font.
+    await page.addStyleTag({ content: ':root { font-family: "Liberation Sans", "Nimbus Sans", Arial, sans-serif; }' });
+    // The rows' boxes hold the cells with their padding: a glyph cut at a cell shows in them.
+    const pictures = async (locator) => Promise.all((await locator.all()).map((line) => line.screenshot()));
+    const [anne, aenne] = await pictures(page.locator(".rep-group"));
+    assert.ok(!anne.equals(aenne), "the group rows of Anne and Änne look the same");
+    const [olmuehle, oelmuehle] = await pictures(page.locator(".rep-costs .pc-row:not(.pc-total)"));
+    assert.ok(!olmuehle.equals(oelmuehle), "the cost lines of Olmühle and Ölmühle look the same");
+  });
+});
