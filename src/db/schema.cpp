@@ -158,7 +158,9 @@ Status init_schema(Connection& conn) {
 Status ensure_timesheet_schema(Connection& conn) {
     if (auto status = run_sql_batch(conn, timesheet_script); !status) return status;
     for (std::string_view sql : timesheet_late_statements) (void)execute_statement(conn, sql);
-    // Speed only: a file without these indexes gives the same results, so a failure is ignored.
+    // Speed only, so a failure is ignored. Without them the rows are the same, but sums over them
+    // follow the order in which the index hands out the rows and may differ in the last binary
+    // place; the pages round figures so that this never shows.
     // They come after the late columns, which some of their conditions name.
     for (std::string_view sql : repair_indexes) (void)execute_statement(conn, sql);
     for (std::string_view sql : range_indexes) (void)execute_statement(conn, sql);

@@ -270,6 +270,14 @@ export class Harness {
     return page;
   }
 
+  // A new page on the route, its clock standing at `time`.
+  async openAt(route, time) {
+    const page = await this.newPage();
+    await page.clock.setFixedTime(time);
+    await page.goto(this.url + route);
+    return page;
+  }
+
   // Waits until a message dialog with this text (exactly, or matching a RegExp) has been shown.
   async waitForMessage(expected, timeout = 5000) {
     const matches = (m) => (expected instanceof RegExp ? expected.test(m.message) : m.message === expected);
@@ -331,4 +339,27 @@ export async function screenshot(page, name) {
   const file = path.join(artifactsDir, `${name}.png`);
   await page.screenshot({ path: file });
   return file;
+}
+
+// Presses "Drucken" on the payroll page and gives the print window, loaded, with printing stubbed.
+export async function openPrintView(page) {
+  await page.context().addInitScript(() => {
+    window.print = () => {};
+  });
+  const popupOpened = page.waitForEvent("popup");
+  await page.getByRole("button", { name: "Drucken" }).click();
+  const popup = await popupOpened;
+  await popup.waitForLoadState();
+  return popup;
+}
+
+// Elements whose content is wider than their box (sideways scrolling or a cut text).
+export function overflowing(page, selector) {
+  return page.evaluate(
+    (sel) =>
+      [...document.querySelectorAll(sel)]
+        .filter((el) => el.scrollWidth > el.clientWidth)
+        .map((el) => ({ text: el.textContent.slice(0, 60), box: el.clientWidth, content: el.scrollWidth })),
+    selector,
+  );
 }

@@ -6,7 +6,7 @@ import { execFile } from "node:child_process";
 import fs from "node:fs/promises";
 import path from "node:path";
 import { describe, it } from "node:test";
-import { Harness, artifactsDir, screenshot, useBrowserHarness } from "./harness.mjs";
+import { Harness, artifactsDir, openPrintView, overflowing, screenshot, useBrowserHarness } from "./harness.mjs";
 
 let harness;
 useBrowserHarness();
@@ -45,21 +45,7 @@ async function seed(h) {
 
 async function openPage(route) {
   await seed(harness);
-  const page = await harness.newPage();
-  await page.clock.setFixedTime(new Date(Date.UTC(2024, 2, 15, 10, 0)));
-  await page.goto(harness.url + route);
-  return page;
-}
-
-// Elements whose content is wider than their box (sideways scrolling or a cut text).
-function overflowing(page, selector) {
-  return page.evaluate(
-    (sel) =>
-      [...document.querySelectorAll(sel)]
-        .filter((el) => el.scrollWidth > el.clientWidth)
-        .map((el) => ({ text: el.textContent.slice(0, 60), box: el.clientWidth, content: el.scrollWidth })),
-    selector,
-  );
+  return harness.openAt(route, new Date(Date.UTC(2024, 2, 15, 10, 0)));
 }
 
 // Table cells whose text is cut, leaving out the name columns, which may end in an ellipsis.
@@ -106,13 +92,7 @@ describe("layout at 1200 × 800", () => {
     harness = await Harness.start();
     const page = await openPage("#/payroll");
     await page.getByText("3 Mitarbeiter").waitFor();
-    await page.context().addInitScript(() => {
-      window.print = () => {};
-    });
-    const popupOpened = page.waitForEvent("popup");
-    await page.getByRole("button", { name: "Drucken" }).click();
-    const popup = await popupOpened;
-    await popup.waitForLoadState();
+    const popup = await openPrintView(page);
     await fs.mkdir(artifactsDir, { recursive: true });
     const file = path.join(artifactsDir, "layout-print-a4.pdf");
     await popup.pdf({ path: file, format: "A4", margin: { top: "1cm", right: "1cm", bottom: "1cm", left: "1cm" } });

@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { formatDecimal, formatDecimalUngrouped, formatEuro } from "./format";
+import { formatDecimal, formatDecimalUngrouped, formatEuro, formatPointDecimal } from "./format";
 
 describe("formatDecimal", () => {
   test.each([
@@ -30,6 +30,37 @@ describe("formatDecimal", () => {
     expect(formatDecimal(value)).toBe(text);
   });
 
+  // Products and sums as the native side stores them: the binary value lies a few units of its last
+  // place off the decimal half, on either side, and must round as the half. Each case with its
+  // negative.
+  const orders = [
+    [0, 1, 2],
+    [0, 2, 1],
+    [1, 0, 2],
+    [1, 2, 0],
+    [2, 0, 1],
+    [2, 1, 0],
+  ];
+  const costs = [0.25, 5.33, 6.17].map((hours) => hours * 24.34);
+  test.each([
+    ["1,5 h at 24,15 €/h", 1.5 * 24.15, "36,23"],
+    ...orders.map((order) => [
+      `0,25 + 5,33 + 6,17 h at 24,34 €/h, added in the order ${order.join("")}`,
+      order.reduce((sum, index) => sum + costs[index], 0),
+      "286,00",
+    ]),
+    ["the hours 10,1 + 10,2 + 10,425", 10.1 + 10.2 + 10.425, "30,73"],
+    ["1,005 × 1000", 1.005 * 1000, "1.005,00"],
+    ["8,675 × 3", 8.675 * 3, "26,03"],
+    ["a firm's year of overtime", 99_999_999.995, "100.000.000,00"],
+    ["just below a half", 36.2249, "36,22"],
+    ["the largest amount", 99_999_999.99, "99.999.999,99"],
+    ["the largest hours", 999_999.99, "999.999,99"],
+  ] as [string, number, string][])("%s", (_case, value, text) => {
+    expect(formatDecimal(value)).toBe(text);
+    expect(formatDecimal(-value)).toBe(`-${text}`);
+  });
+
   test("non-finite values", () => {
     expect([NaN, Infinity, -Infinity].map(formatDecimal)).toEqual(["NaN", "∞", "-∞"]);
   });
@@ -41,6 +72,16 @@ test("formatDecimalUngrouped has no group separators", () => {
     "1234567,89",
     "-1000,00",
     "0,01",
+  ]);
+});
+
+test("formatPointDecimal writes a point and rounds the same way", () => {
+  expect([8.5, 1.5 * 24.15, 1234.5, -0.005, -0.004].map(formatPointDecimal)).toEqual([
+    "8.50",
+    "36.23",
+    "1234.50",
+    "-0.01",
+    "0.00",
   ]);
 });
 

@@ -6,16 +6,31 @@ interface Cents {
   fraction: string;
 }
 
+// A figure is read to this many significant digits before its cents are rounded. A double holds
+// 15 to 17; the last of them carry the binary error of products and sums (1,5 h at 24,15 €/h is
+// stored as 36.224999999999994, and a sum of such products lands on either side of its half
+// depending on the order of the additions), which this reading puts back on the decimal value.
+const SIGNIFICANT_DIGITS = 13;
+// Never fewer decimals than this, so that a large figure keeps the digits that decide its cents.
+const MIN_DECIMALS = 4;
+
+/** The value's decimal digits, read as above, and the power of ten of the first of them. */
+function decimalDigits(magnitude: number): { digits: string; exponent: number } {
+  const wholeDigits = Number(magnitude.toExponential().split("e")[1]) + 1;
+  const significant = Math.min(101, Math.max(SIGNIFICANT_DIGITS, wholeDigits + MIN_DECIMALS));
+  const [mantissa, exponentText] = magnitude.toExponential(significant - 1).split("e");
+  return { digits: mantissa.replace(".", ""), exponent: Number(exponentText) };
+}
+
 /**
- * Rounds to two decimals, halves away from zero. The rounding works on the shortest decimal text
- * that reads back as the value, so a stored 1.005 rounds as the 1.005 the user typed, not as the
- * binary value just below it.
+ * Rounds to two decimals, halves away from zero, on the decimal value: a stored 1.005 or
+ * 36.224999999999994 rounds as the 1,005 or 36,225 a person would compute, not as the binary
+ * value just below it.
  */
 function roundToCents(value: number): Cents {
-  const [mantissa, exponentText] = Math.abs(value).toExponential().split("e");
-  const digits = mantissa.replace(".", "");
+  const { digits, exponent } = decimalDigits(Math.abs(value));
   // Digits kept: the whole-number digits plus two decimals.
-  const keep = Number(exponentText) + 3;
+  const keep = exponent + 3;
   let cents: bigint;
   if (keep < 0) {
     cents = 0n;
@@ -50,6 +65,13 @@ export function formatDecimalUngrouped(value: number): string {
   if (!Number.isFinite(value)) return nonFiniteText(value);
   const { negative, whole, fraction } = roundToCents(value);
   return `${negative ? "-" : ""}${whole},${fraction}`;
+}
+
+/** Two decimals with a point and no group separators (8.5 gives "8.50"): the timesheet's sums. */
+export function formatPointDecimal(value: number): string {
+  if (!Number.isFinite(value)) return nonFiniteText(value);
+  const { negative, whole, fraction } = roundToCents(value);
+  return `${negative ? "-" : ""}${whole}.${fraction}`;
 }
 
 export function formatEuro(value: number): string {

@@ -41,9 +41,9 @@ async function showPage() {
   return user;
 }
 
-/** Waits until the page has loaded again after a change and no longer shows "Lade …". */
+/** Lets the fake's replies to a change and to the reload after it arrive and be shown. */
 async function settled() {
-  await waitFor(() => expect(screen.queryByText("Lade …")).not.toBeInTheDocument());
+  await act(() => new Promise((resolve) => setTimeout(resolve, 20)));
 }
 
 function card(name: string) {
@@ -163,6 +163,47 @@ describe("adding", () => {
     },
   );
 
+  test("a second press while the add is on its way waits for it: one record, and a name typed meanwhile follows", async () => {
+    const fake = installFakeMasterData();
+    const user = await showPage();
+    const stored = fake.handlers.add_employee;
+    const first = deferred<void>();
+    fake.handlers.add_employee = async (args, options) => {
+      await first.promise;
+      return stored(args, options);
+    };
+    const input = screen.getByPlaceholderText("z. B. Max Mustermann");
+    const add = screen.getByRole("button", { name: "Hinzufügen" });
+    await user.type(input, "Jana Ott");
+    fake.calls.length = 0;
+    await user.dblClick(add);
+    await user.type(input, "{Enter}");
+    expect(fake.names()).toEqual(["add_employee"]);
+    await act(async () => first.resolve());
+    await waitFor(() => expect(screen.getByText("Jana Ott")).toBeInTheDocument());
+    await settled();
+    expect(fake.names().filter((name) => name === "add_employee")).toHaveLength(1);
+    expect(input).toHaveValue("");
+
+    // A name typed while an add is on its way is kept, and added after it.
+    const second = deferred<void>();
+    fake.handlers.add_employee = async (args, options) => {
+      await second.promise;
+      return stored(args, options);
+    };
+    fake.calls.length = 0;
+    await user.type(input, "Udo");
+    await user.click(add);
+    await user.type(input, " Lenz{Enter}");
+    await act(async () => second.resolve());
+    await waitFor(() => expect(screen.getByText("Udo Lenz")).toBeInTheDocument());
+    expect(fake.calls.filter((call) => call.cmd === "add_employee").map((call) => call.args)).toMatchObject([
+      { name: "Udo" },
+      { name: "Udo Lenz" },
+    ]);
+    expect(input).toHaveValue("");
+  });
+
   test("a refused add is shown, keeps the input and loads nothing", async () => {
     const fake = installFakeMasterData();
     fake.handlers.add_employee = () => {
@@ -180,6 +221,25 @@ describe("adding", () => {
 });
 
 describe("archiving", () => {
+  test("the reload after a change keeps the list on screen until the new one replaces it", async () => {
+    const fake = installFakeMasterData({ employees: [employee("1", "Anna"), employee("2", "Bernd")] });
+    const user = await showPage();
+    const reply = deferred<unknown>();
+    const stored = fake.handlers.get_employees_ex;
+    fake.handlers.get_employees_ex = async (args, options) => {
+      await reply.promise;
+      return stored(args, options);
+    };
+    const bernd = card("Bernd");
+    await user.click(within(card("Anna")).getByRole("button", { name: "Archivieren" }));
+    await waitFor(() => expect(fake.names()).toContain("get_employees_ex"));
+    expect(screen.queryByText("Lade …")).not.toBeInTheDocument();
+    expect(card("Bernd")).toBe(bernd);
+    await act(async () => reply.resolve(null));
+    await waitFor(() => expect(screen.getByText("Archivierte Mitarbeiter")).toBeInTheDocument());
+    expect(card("Bernd")).toBe(bernd);
+  });
+
   test("one archived employee: no active ones, a folded toggle; reactivating brings it back", async () => {
     const fake = installFakeMasterData({ employees: [employee("1", "Jana Ott", { is_archived: true })] });
     const user = await showPage();

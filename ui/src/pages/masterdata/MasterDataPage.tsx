@@ -17,7 +17,11 @@ import {
   setEmployeeGrade,
   type ArchivableKind,
 } from "./masterDataCommands";
+import { useAddForm } from "./useAddForm";
 import { useMasterLists } from "./useMasterLists";
+
+const NO_NAME = { name: "" };
+const NO_GRADE = { name: "", rate: "" };
 
 type Tab = "employees" | "projects" | "grades" | "foods";
 
@@ -35,11 +39,11 @@ export function MasterDataPage() {
   const [tab, setTab] = useState<Tab>("employees");
   const [showArchivedEmployees, setShowArchivedEmployees] = useState(false);
   const [showArchivedProjects, setShowArchivedProjects] = useState(false);
-  const [newEmployeeName, setNewEmployeeName] = useState("");
-  const [newProjectName, setNewProjectName] = useState("");
-  const [newFoodName, setNewFoodName] = useState("");
-  const [newGradeName, setNewGradeName] = useState("");
-  const [newGradeRate, setNewGradeRate] = useState("");
+  const reload = () => void load();
+  const employeeForm = useAddForm(NO_NAME, ({ name }) => addNamed("employee", name), reload);
+  const projectForm = useAddForm(NO_NAME, ({ name }) => addNamed("project", name), reload);
+  const foodForm = useAddForm(NO_NAME, ({ name }) => addNamed("food", name), reload);
+  const gradeForm = useAddForm(NO_GRADE, ({ name, rate }) => addGrade(name, rate), reload);
 
   // Every action loads the lists again once its change went through.
   const after = (change: Promise<boolean>, onSuccess?: () => void) => {
@@ -97,9 +101,9 @@ export function MasterDataPage() {
             employees={data.employees}
             grades={data.grades}
             pendingRates={data.pendingRates}
-            newName={newEmployeeName}
-            onNewNameChange={setNewEmployeeName}
-            onAdd={() => after(addNamed("employee", newEmployeeName), () => setNewEmployeeName(""))}
+            newName={employeeForm.fields.name}
+            onNewNameChange={(name) => employeeForm.change({ name })}
+            onAdd={employeeForm.submit}
             showArchived={showArchivedEmployees}
             onToggleArchived={() => setShowArchivedEmployees((shown) => !shown)}
             actions={employeeActions}
@@ -109,9 +113,9 @@ export function MasterDataPage() {
           <ProjectsTab
             loading={data.loading}
             projects={data.projects}
-            newName={newProjectName}
-            onNewNameChange={setNewProjectName}
-            onAdd={() => after(addNamed("project", newProjectName), () => setNewProjectName(""))}
+            newName={projectForm.fields.name}
+            onNewNameChange={(name) => projectForm.change({ name })}
+            onAdd={projectForm.submit}
             showArchived={showArchivedProjects}
             onToggleArchived={() => setShowArchivedProjects((shown) => !shown)}
             actions={projectActions}
@@ -121,16 +125,11 @@ export function MasterDataPage() {
           <GradesTab
             loading={data.loading}
             grades={data.grades}
-            newName={newGradeName}
-            newRate={newGradeRate}
-            onNewNameChange={setNewGradeName}
-            onNewRateChange={setNewGradeRate}
-            onAdd={() =>
-              after(addGrade(newGradeName, newGradeRate), () => {
-                setNewGradeName("");
-                setNewGradeRate("");
-              })
-            }
+            newName={gradeForm.fields.name}
+            newRate={gradeForm.fields.rate}
+            onNewNameChange={(name) => gradeForm.change({ name })}
+            onNewRateChange={(rate) => gradeForm.change({ rate })}
+            onAdd={gradeForm.submit}
             onEdit={(grade: PageGrade) => after(editGrade(grade))}
             onDelete={(id) => after(deleteGrade(id))}
           />
@@ -139,9 +138,9 @@ export function MasterDataPage() {
           <FoodsTab
             loading={data.loading}
             foods={data.foods}
-            newName={newFoodName}
-            onNewNameChange={setNewFoodName}
-            onAdd={() => after(addNamed("food", newFoodName), () => setNewFoodName(""))}
+            newName={foodForm.fields.name}
+            onNewNameChange={(name) => foodForm.change({ name })}
+            onAdd={foodForm.submit}
             onDelete={(id) => after(deleteFood(id))}
           />
         )}

@@ -7,14 +7,18 @@ import { LOAD_FAILED, LOAD_FAILED_CONSOLE } from "./texts";
 
 const NO_LISTS: MasterLists = { employees: [], projects: [], foods: [], grades: [] };
 
-/** The four lists, the loading flag and the typed overtime rates; loads once when the page is shown. */
+/**
+ * The four lists, the loading flag and the typed overtime rates; loads once when the page is shown.
+ * `loading` holds only until the first load has ended: a reload after a change keeps the lists on
+ * screen until the new ones replace them, so the page neither collapses nor loses its scroll
+ * position under the pointer.
+ */
 export function useMasterLists() {
-  const [loading, setLoading] = useState(true);
+  const [loaded, setLoaded] = useState(false);
   const [lists, setLists] = useState<MasterLists>(NO_LISTS);
   const [pendingRates, setPendingRates] = useState<ReadonlyMap<string, string>>(() => new Map());
 
   const load = useCallback(async () => {
-    setLoading(true);
     try {
       const next = await loadMasterLists();
       setLists(next);
@@ -24,7 +28,7 @@ export function useMasterLists() {
       console.error(LOAD_FAILED_CONSOLE, error);
       alert(LOAD_FAILED);
     } finally {
-      setLoading(false);
+      setLoaded(true);
     }
   }, []);
 
@@ -34,5 +38,5 @@ export function useMasterLists() {
 
   useOnce(() => void load());
 
-  return { loading, ...lists, pendingRates, setPendingRate, load };
+  return { loading: !loaded, ...lists, pendingRates, setPendingRate, load };
 }

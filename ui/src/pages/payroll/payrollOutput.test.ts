@@ -120,6 +120,16 @@ describe("print document", () => {
     ]) {
       expect(style).toContain(rule);
     }
+    // In print the total line stands once after the last row, and a heading keeps its unit whole.
+    expect(style).toContain("@media print { tfoot { display: table-row-group; } }");
+    expect(style).toContain(".unit { white-space: nowrap; }");
+    expect([...parsed.querySelectorAll("thead .unit")].map((unit) => unit.textContent)).toEqual([
+      "(h)",
+      "(h)",
+      "(h)",
+      "(€/h)",
+      "(€)",
+    ]);
     expect(parsed.querySelector('meta[charset="utf-8"]')).not.toBeNull();
     const tip = parsed.querySelector(".no-print");
     expect(tip?.getAttribute("style")).toBe("margin-top:12px; opacity:.7");

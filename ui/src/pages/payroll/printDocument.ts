@@ -28,6 +28,10 @@ const STYLE_RULES = [
   // Seven columns fit the width of A4 portrait only in a smaller type with wrapping headings and names.
   "@page { size: A4 portrait; margin: 1cm; }",
   "@media print { body { padding: 0; } table { font-size: 11px; } th, td:first-child { white-space: normal; } }",
+  // A heading may wrap between its words, never inside its unit.
+  ".unit { white-space: nowrap; }",
+  // The grand total stands once, after the last row, not at the foot of every printed page.
+  "@media print { tfoot { display: table-row-group; } }",
 ];
 
 const HEADER_CELLS = [
@@ -39,6 +43,13 @@ const HEADER_CELLS = [
   "Ø Überst.-Satz (€/h)",
   "Überst.-Betrag (€)",
 ];
+
+/** A heading's text with its unit in parentheses kept on one line: "Gesamt (h)". */
+function headerCell(text: string): string {
+  const unit = text.match(/^(.*) (\(.*\))$/);
+  if (!unit) return escapeHtml(text);
+  return `${escapeHtml(unit[1])} <span class="unit">${escapeHtml(unit[2])}</span>`;
+}
 
 function tableRow(cell: "th" | "td", escapedCells: readonly string[]): string {
   return `<tr>${escapedCells.map((content) => `<${cell}>${content}</${cell}>`).join("")}</tr>`;
@@ -64,7 +75,7 @@ export function printDocument(rows: readonly PayrollRow[], totals: PayrollTotals
     "<h1>Lohnkosten</h1>",
     `<div class="sub">Zeitraum: ${escapedPeriod}</div>`,
     "<table>",
-    `<thead>${tableRow("th", HEADER_CELLS.map(escapeHtml))}</thead>`,
+    `<thead>${tableRow("th", HEADER_CELLS.map(headerCell))}</thead>`,
     `<tbody>${bodyRows.join("")}</tbody>`,
     `<tfoot>${tableRow("td", ["Gesamt", escapedPeriod, ...totalNumbers(totals).map(formatDecimal)])}</tfoot>`,
     "</table>",

@@ -2,6 +2,7 @@ import { memo } from "react";
 import { dayLabel } from "./dates";
 import { isUnreadableDecimal } from "./parseDecimal";
 import type { NamedRecord } from "../../lib/commands";
+import { formatPointDecimal } from "../../lib/format";
 import type { DayKey, PageDay, PageRow } from "./timesheetModel";
 import { DAY_SUM_LABEL, HEADER_CELLS, NO_PROJECT_OPTION, NUMBER_PLACEHOLDER } from "./texts";
 
@@ -120,7 +121,7 @@ export const DayBlock = memo(function DayBlock(props: DayBlockProps) {
         <div />
         <div />
         <div className="sumlabel">{DAY_SUM_LABEL}</div>
-        <div className="right sumvalue">{dayTotal.toFixed(2)}</div>
+        <div className="right sumvalue">{formatPointDecimal(dayTotal)}</div>
       </div>
       <div className="ts-row">
         <div className="ts-daysep" />

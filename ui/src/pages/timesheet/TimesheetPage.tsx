@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useId, useMemo, useRef, useState } from "react";
 import { messageDialog } from "../../lib/bridge";
 import type { NamedRecord } from "../../lib/commands";
+import { formatPointDecimal } from "../../lib/format";
 import { useOnce } from "../../lib/useOnce";
 import { DayBlock } from "./DayBlock";
 import { Spinner } from "./Spinner";
@@ -228,23 +229,25 @@ export function TimesheetPage() {
             <WeekField id={weekFieldId} value={week} onChange={chooseWeek} />
           </div>
           <div className="grow" />
-          <button type="button" className="btn-primary" onClick={fillWeek}>
+          <button type="button" className="btn-primary" disabled={loading} onClick={fillWeek}>
             {T.FILL_WEEK}
           </button>
         </div>
-        {loading && (
-          <div style={{ marginTop: 8, opacity: 0.8, fontSize: 12 }}>
-            <Spinner size={12} />
-            {"\u00a0"}
-            {T.LOADING_WEEK}
-          </div>
-        )}
-        {anyRowMissingProject && (
-          <div style={{ color: "#b00020", fontSize: 12, marginTop: 6 }}>{T.MISSING_PROJECT_HINT}</div>
-        )}
+        {/* Always there, so that a line appearing here never moves the rows under the pointer. */}
+        <div className="ts-head-status">
+          {loading && (
+            <span className="ts-loading">
+              <Spinner size={12} />
+              {"\u00a0"}
+              {T.LOADING_WEEK}
+            </span>
+          )}
+          {anyRowMissingProject && <span className="ts-missing-hint">{T.MISSING_PROJECT_HINT}</span>}
+        </div>
       </div>
 
-      <div className="ts-table card">
+      {/* The rows take no input while their week loads: the loaded week would replace it. */}
+      <fieldset className="ts-table card" disabled={loading}>
         <div className="ts-row ts-header">
           {T.HEADER_CELLS.map((cell) => (
             <div key={cell}>{cell}</div>
@@ -266,12 +269,12 @@ export function TimesheetPage() {
             onFoodChange={onFoodChange}
           />
         ))}
-      </div>
+      </fieldset>
 
       <div className="ts-footer">
         <div className="ts-week-sum">
           {T.WEEK_SUM_LABEL}
-          <b>{weekTotal.toFixed(2)} h</b>
+          <b>{formatPointDecimal(weekTotal)} h</b>
         </div>
         <button
           type="button"

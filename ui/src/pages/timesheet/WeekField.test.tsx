@@ -61,6 +61,39 @@ describe("the week field", () => {
     expect(weekField()).toHaveValue("2025-W02");
   });
 
+  test("a week typed into the picker is chosen once typing pauses: one question, and the week typed", async () => {
+    layOutInputs(CHROMIUM);
+    const bridge = installTimesheetBridge();
+    render(<TimesheetPage />);
+    await listsLoaded();
+    await chooseEmployeeAndLoad("1");
+    type(row("Mo", 0).hours, "5");
+    // The engine passes week 01 on its way to 12, one value per digit.
+    for (const value of ["2025-W01", "2025-W12"]) {
+      fireEvent.keyDown(weekField(), { key: value.at(-1) });
+      fireEvent.change(weekField(), { target: { value } });
+      fireEvent.keyUp(weekField(), { key: value.at(-1) });
+    }
+    expect(weekField()).toHaveValue("2025-W12");
+    expect(bridge.questions).toHaveLength(0);
+    await waitFor(() => expect(bridge.argsOf("get_timesheet")).toHaveLength(2), { timeout: 3000 });
+    expect(bridge.questions).toHaveLength(1);
+    expect(bridge.argsOf("get_timesheet")[1]).toMatchObject({
+      args: { dates: expect.arrayContaining(["2025-03-17"]) },
+    });
+    expect(weekField()).toHaveValue("2025-W12");
+
+    // Enter chooses at once; a week picked without the keyboard is chosen at once too.
+    fireEvent.keyDown(weekField(), { key: "3" });
+    fireEvent.change(weekField(), { target: { value: "2025-W13" } });
+    fireEvent.keyDown(weekField(), { key: "Enter" });
+    await waitFor(() => expect(bridge.argsOf("get_timesheet")).toHaveLength(3));
+    fireEvent.keyUp(weekField(), { key: "Enter" });
+    fireEvent.change(weekField(), { target: { value: "2025-W20" } });
+    await waitFor(() => expect(bridge.argsOf("get_timesheet")).toHaveLength(4));
+    expect(weekField()).toHaveValue("2025-W20");
+  });
+
   test("elsewhere is a text field: whole week texts choose the week, unfinished text stays in the field", async () => {
     layOutInputs(WEBKITGTK);
     const bridge = installTimesheetBridge();

@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { isRealIsoWeek } from "./dates";
 import { WEEK_PLACEHOLDER } from "./texts";
 import { weekInputSupported } from "./weekInput";
@@ -11,6 +11,12 @@ interface WeekFieldProps {
   onChange: (next: string) => void;
 }
 
+// Chromium's week picker changes its value at every digit typed into it ("12" passes week 01 on
+// its way), and takes the next digit as a new number after about a second. A week typed with the
+// keyboard is therefore chosen only once typing has paused that long, the field is left or Enter
+// is pressed; a week picked in the calendar is chosen at once.
+const TYPING_PAUSE_MS = 1000;
+
 /**
  * The week picker; where the engine cannot edit a week input, a text field taking "2025-W02".
  * In the text field only a week that exists is passed on: text being typed, cleared or naming a
@@ -21,9 +27,44 @@ interface WeekFieldProps {
 export function WeekField({ id, value, onChange }: WeekFieldProps) {
   const [native] = useState(() => weekInputSupported());
   const [draft, setDraft] = useState<string | null>(null);
+  const keyHeld = useRef(false);
+  const pause = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  useEffect(() => () => clearTimeout(pause.current), []);
 
   if (native) {
-    return <input id={id} type="week" value={value} onChange={(event) => onChange(event.target.value)} />;
+    const choose = (text: string) => {
+      clearTimeout(pause.current);
+      setDraft(null);
+      onChange(text);
+    };
+    const chooseDraft = () => {
+      if (draft !== null) choose(draft);
+    };
+    return (
+      <input
+        id={id}
+        type="week"
+        value={draft ?? value}
+        onChange={(event) => {
+          const text = event.target.value;
+          if (!keyHeld.current) return choose(text);
+          setDraft(text);
+          clearTimeout(pause.current);
+          pause.current = setTimeout(() => choose(text), TYPING_PAUSE_MS);
+        }}
+        onKeyDown={(event) => {
+          keyHeld.current = true;
+          if (event.key === "Enter") chooseDraft();
+        }}
+        onKeyUp={() => {
+          keyHeld.current = false;
+        }}
+        onBlur={() => {
+          keyHeld.current = false;
+          chooseDraft();
+        }}
+      />
+    );
   }
   const onText = (text: string) => {
     if (isRealIsoWeek(text)) {
