@@ -35,7 +35,13 @@ export function FirstStartDialog({ pathBusy, onConfirmDefault, onChooseLocation 
         OneDrive-Ordner für automatische Backups) wählen.
       </p>
       <div className="modal-actions" style={actionRowStyle}>
-        <button type="button" ref={confirmButton} className="btn-primary" disabled={pathBusy} onClick={onConfirmDefault}>
+        <button
+          type="button"
+          ref={confirmButton}
+          className="btn-primary"
+          disabled={pathBusy}
+          onClick={onConfirmDefault}
+        >
           Standardpfad bestätigen
         </button>
         <button type="button" ref={otherButton} disabled={pathBusy} onClick={onChooseLocation}>
