@@ -9,16 +9,22 @@ namespace {
 using ipc::Json;
 using ipc::Request;
 
+// An optional member read by `read`: absent or null leaves `out` as it was.
+template <typename T, typename Read>
+Status optional_member(const Request& request, std::string_view key, T& out, Read read) {
+    const Json* args = std::get_if<Json>(&request.body);
+    if (args == nullptr || !args->is_object()) return {};
+    auto it = args->find(key);
+    if (it == args->end() || it->is_null()) return {};
+    if (auto status = read(*it, out); !status) return ipc::invalid_args(request, key, status.error());
+    return {};
+}
+
 // An optional text argument: absent or null reads as absent.
 Result<std::optional<std::string>> optional_text(const Request& request, std::string_view key) {
-    if (!std::holds_alternative<Json>(request.body)) return std::optional<std::string>{};
-    const Json& args = std::get<Json>(request.body);
-    if (!args.is_object()) return std::optional<std::string>{};
-    auto it = args.find(key);
     std::optional<std::string> out;
-    if (it == args.end()) return out;
-    if (auto status = ipc::read_optional_string(*it, out); !status) {
-        return ipc::invalid_args(request, key, status.error());
+    if (auto status = optional_member(request, key, out, ipc::read_optional_string); !status) {
+        return status.take_error();
     }
     return out;
 }
@@ -89,20 +95,16 @@ Result<MessageDialogArgs> read_message_dialog_args(const Request& request) {
     auto title = optional_text(request, "title");
     if (!title) return std::move(title).take_error();
     args.title = std::move(title).value();
-
-    if (const Json* body = std::get_if<Json>(&request.body); body && body->is_object()) {
-        if (auto kind = body->find("kind"); kind != body->end() && !kind->is_null()) {
-            if (auto status = read_kind(*kind, args.kind); !status) {
-                return ipc::invalid_args(request, "kind", status.error());
-            }
-        }
-    }
+    if (auto kind = optional_member(request, "kind", args.kind, read_kind); !kind) return kind.take_error();
     auto ok_label = optional_text(request, "okButtonLabel");
     if (!ok_label) return std::move(ok_label).take_error();
     args.ok_label = std::move(ok_label).value();
     auto cancel_label = optional_text(request, "cancelButtonLabel");
     if (!cancel_label) return std::move(cancel_label).take_error();
     args.cancel_label = std::move(cancel_label).value();
+    if (auto destructive = optional_member(request, "destructive", args.destructive, ipc::read_bool); !destructive) {
+        return destructive.take_error();
+    }
     return args;
 }
 

@@ -23,6 +23,9 @@ struct MessageDialogArgs {
     DialogKind kind = DialogKind::info;
     std::optional<std::string> ok_label;
     std::optional<std::string> cancel_label;  // ask and confirm only
+    // ask and confirm only, under "destructive" (a boolean; absent or null is false): the yes
+    // answer destroys something, so the no answer is the default button.
+    bool destructive = false;
 };
 
 struct FileFilter {

@@ -36,6 +36,22 @@ GtkMessageType message_type(bridge::DialogKind kind) {
     return GTK_MESSAGE_INFO;
 }
 
+struct Answer {
+    const char* gtk_label;
+    GtkResponseType response;
+};
+
+// The yes answer is the default button (Enter), unless it destroys something: then the no answer
+// is, and the yes button is marked as dangerous.
+void add_question_buttons(GtkDialog* box, const bridge::MessageDialogArgs& args, Answer no, Answer yes) {
+    gtk_dialog_add_button(box, label_or(args.cancel_label, no.gtk_label).c_str(), no.response);
+    GtkWidget* yes_button = gtk_dialog_add_button(box, label_or(args.ok_label, yes.gtk_label).c_str(), yes.response);
+    if (args.destructive) {
+        gtk_style_context_add_class(gtk_widget_get_style_context(yes_button), GTK_STYLE_CLASS_DESTRUCTIVE_ACTION);
+    }
+    gtk_dialog_set_default_response(box, args.destructive ? no.response : yes.response);
+}
+
 void message_answered(GtkDialog* dialog, gint response, gpointer data) {
     std::unique_ptr<MessageCall> call(static_cast<MessageCall*>(data));
     gtk_widget_destroy(GTK_WIDGET(dialog));
@@ -61,14 +77,10 @@ void show_message(ExtensionCall call, Question question) {
             gtk_dialog_set_default_response(box, GTK_RESPONSE_OK);
             break;
         case Question::confirm:
-            gtk_dialog_add_button(box, label_or(args->cancel_label, "_Cancel").c_str(), GTK_RESPONSE_CANCEL);
-            gtk_dialog_add_button(box, label_or(args->ok_label, "_OK").c_str(), GTK_RESPONSE_OK);
-            gtk_dialog_set_default_response(box, GTK_RESPONSE_OK);
+            add_question_buttons(box, *args, {"_Cancel", GTK_RESPONSE_CANCEL}, {"_OK", GTK_RESPONSE_OK});
             break;
         case Question::ask:
-            gtk_dialog_add_button(box, label_or(args->cancel_label, "_No").c_str(), GTK_RESPONSE_NO);
-            gtk_dialog_add_button(box, label_or(args->ok_label, "_Yes").c_str(), GTK_RESPONSE_YES);
-            gtk_dialog_set_default_response(box, GTK_RESPONSE_YES);
+            add_question_buttons(box, *args, {"_No", GTK_RESPONSE_NO}, {"_Yes", GTK_RESPONSE_YES});
             break;
     }
     auto* pending = new MessageCall{std::move(call.reply), question};

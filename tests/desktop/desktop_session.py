@@ -291,6 +291,24 @@ def window_test_arguments(doc):
     return parser
 
 
+def run_flows(args, flows, prefix, *extra):
+    """Runs each flow(args, desktop, *extra) on an X server of its own (only those named by
+    args.flow, when the test has that option); a failing flow leaves a picture of the screen."""
+    chosen = getattr(args, "flow", None)
+    for name, flow in flows.items():
+        if chosen and name not in chosen:
+            continue
+        with Desktop(args.artefacts, f"{prefix}{name}") as desktop:
+            desktop.start_display()
+            started = time.monotonic()
+            try:
+                flow(args, desktop, *extra)
+            except Failure:
+                desktop.save_screen(f"{prefix}{name}_failed.png")
+                raise
+            print(f"{name}: {time.monotonic() - started:.1f} s")
+
+
 def run_test(name, body, parse_args):
     """Runs body(args) and turns its outcome into the exit status."""
     args = parse_args()

@@ -3,8 +3,9 @@
 
 1. Timesheet: a week typed into the week field (a text field in this web view) is saved through
    the window's bridge. With unsaved input the close request asks the guard's question, in a dialog
-   transient for the window; declining keeps the window and the input (the next close asks again),
-   accepting ends the program with status 0.
+   transient for the window; declining it (Escape, or Return: its default is the safe answer)
+   keeps the window and the input (the next close asks again), accepting ends the program with
+   status 0.
 2. Without unsaved input the close request ends the program at once with status 0.
 3. "Speicherort wählen …" on an existing database file opens it without an overwrite question; its
    data shows on the reports page, whose report.csv goes through the real GTK save dialog (started
@@ -19,7 +20,7 @@ import time
 from pathlib import Path
 
 from desktop_session import Desktop, Failure, colour_rows, css_text, find_colour, german_decimal, hex_colour, \
-    primary_button_colour, run_test, wait_for, window_test_arguments
+    primary_button_colour, run_flows, run_test, wait_for, window_test_arguments
 
 EMPLOYEE = "Jörg Müller"
 PROJECT = "Umbau Süd"
@@ -156,24 +157,26 @@ def timesheet_and_close(args, desktop, border):
     # Longer than the save button shows its success.
     before = desktop.settle(window, "the unsaved input shown", quiet=2.0)
     desktop.save_screenshot(window, "desktop_close_unsaved.png")
-    desktop.close_request(window)
-    question = desktop.window(program, GUARD_TITLE, timeout=30)
-    if transient_for(desktop, question) != int(window):
-        raise Failure("the guard's question is not transient for the window")
-    desktop.save_screenshot(question, "desktop_close_question.png")
-    desktop.keys(question, "Escape")
-    wait_for("the question to close", 20, lambda: not desktop.windows_named(GUARD_TITLE))
-    after = desktop.settle(window, "the page after the question", quiet=2.0)
-    if program.poll() is not None:
-        raise Failure(f"declining the question ended the program (status {program.returncode})")
-    if before[2] != after[2]:
-        desktop.save_screenshot(window, "desktop_close_declined.png")
-        raise Failure("declining the question changed the page")
+    # Escape declines; so does Return, since the safe answer is the default of this question.
+    for key in ("Escape", "Return"):
+        desktop.close_request(window)
+        question = desktop.window(program, GUARD_TITLE, timeout=30)
+        if transient_for(desktop, question) != int(window):
+            raise Failure("the guard's question is not transient for the window")
+        desktop.save_screenshot(question, "desktop_close_question.png")
+        desktop.keys(question, key)
+        wait_for("the question to close", 20, lambda: not desktop.windows_named(GUARD_TITLE))
+        after = desktop.settle(window, "the page after the question", quiet=2.0)
+        if program.poll() is not None:
+            raise Failure(f"{key} on the question ended the program (status {program.returncode})")
+        if before[2] != after[2]:
+            desktop.save_screenshot(window, "desktop_close_declined.png")
+            raise Failure(f"{key} on the question changed the page")
 
-    # Still unsaved: asked again; accepting closes.
+    # Still unsaved: asked again; its OK button (Alt+O) closes.
     desktop.close_request(window)
     question = desktop.window(program, GUARD_TITLE, timeout=30)
-    desktop.keys(question, "Return")
+    desktop.keys(question, "alt+o")
     status = wait_for("the program to end", 30, lambda: program.poll() is not None and (program.returncode,))
     if status != (0,):
         raise Failure(f"the program ended with status {status[0]}, expected 0")
@@ -266,18 +269,7 @@ def location_and_export(args, desktop, border):
 def run(args):
     border = hero_border(args.dist)
     flows = {"timesheet_and_close": timesheet_and_close, "location_and_export": location_and_export}
-    for name, flow in flows.items():
-        if args.flow and name not in args.flow:
-            continue
-        with Desktop(args.artefacts, f"desktop_{name}") as desktop:
-            desktop.start_display()
-            started = time.monotonic()
-            try:
-                flow(args, desktop, border)
-            except Failure:
-                desktop.save_screen(f"desktop_{name}_failed.png")
-                raise
-            print(f"{name}: {time.monotonic() - started:.1f} s")
+    run_flows(args, flows, "desktop_", border)
 
 
 def parse_args():

@@ -103,7 +103,11 @@ function bridgeScript() {
   window.alert = (message) => {
     window.__HOURLOOM__.invoke("dialog|message", { message: String(message) });
   };
-  window.confirm = (message) => window.__HOURLOOM__.invoke("dialog|confirm", { message: String(message) });
+  window.confirm = (message, options) =>
+    window.__HOURLOOM__.invoke("dialog|confirm", {
+      message: String(message),
+      ...(options?.destructive === true ? { destructive: true } : {}),
+    });
 }
 
 // The Chromium of the running spec file, and the harnesses its current test has started.

@@ -133,6 +133,7 @@ describe("employees", () => {
     await card(page, "Jana Ott").getByRole("button", { name: "Löschen" }).click();
     await waitFor(() => harness.confirmRequests.length === 1);
     assert.equal(harness.confirmRequests[0].message, EMPLOYEE_QUESTION);
+    assert.equal(harness.confirmRequests[0].destructive, true);
     await harness.settled(page, "dialog|confirm", 1);
     assert.deepEqual(
       sentSince(mark).map((c) => [c.cmd, c.args]),
@@ -273,6 +274,7 @@ describe("projects", () => {
     await page.getByRole("button", { name: "Löschen" }).click();
     await waitFor(() => harness.confirmRequests.length === 1);
     assert.equal(harness.confirmRequests[0].message, PROJECT_QUESTION);
+    assert.equal(harness.confirmRequests[0].destructive, true);
     await harness.settled(page, "dialog|confirm", 1);
     assert.deepEqual(
       sentSince(mark).map((c) => c.cmd),

@@ -11,6 +11,7 @@ const LEAVE = {
   message: "Du hast ungespeicherte Änderungen. Seite wirklich verlassen?",
   title: "Änderungen verwerfen?",
   kind: "warning",
+  destructive: true,
 };
 const MARK_RED = "rgb(229, 57, 53)";
 

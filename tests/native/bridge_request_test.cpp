@@ -147,19 +147,26 @@ ipc::Request request_with(const char* command, const char* args) { return ipc::R
 TEST(ShellExtensionArgs, MessageAndQuestionDialogs) {
     auto full = read_message_dialog_args(request_with(
         "dialog|confirm",
-        R"({"message":"Löschen?","title":"Hourloom","kind":"warning","okButtonLabel":"Ja","cancelButtonLabel":"Nein"})"));
+        R"({"message":"Löschen?","title":"Hourloom","kind":"warning","okButtonLabel":"Ja","cancelButtonLabel":"Nein","destructive":true})"));
     ASSERT_TRUE(full.ok()) << full.error();
     EXPECT_EQ(full->message, "Löschen?");
     EXPECT_EQ(full->title, "Hourloom");
     EXPECT_EQ(full->kind, DialogKind::warning);
     EXPECT_EQ(full->ok_label, "Ja");
     EXPECT_EQ(full->cancel_label, "Nein");
+    EXPECT_TRUE(full->destructive);
 
     auto bare = read_message_dialog_args(request_with("dialog|message", R"({"message":"a","title":null})"));
     ASSERT_TRUE(bare.ok()) << bare.error();
     EXPECT_FALSE(bare->title.has_value());
     EXPECT_EQ(bare->kind, DialogKind::info);
     EXPECT_FALSE(bare->ok_label.has_value());
+    EXPECT_FALSE(bare->destructive);
+    for (const char* safe : {R"({"message":"a","destructive":false})", R"({"message":"a","destructive":null})"}) {
+        auto question = read_message_dialog_args(request_with("dialog|confirm", safe));
+        ASSERT_TRUE(question.ok()) << question.error();
+        EXPECT_FALSE(question->destructive) << safe;
+    }
 
     struct Case {
         const char* args;
@@ -170,6 +177,7 @@ TEST(ShellExtensionArgs, MessageAndQuestionDialogs) {
         {R"({"message":"a","title":5})", "invalid args `title` for command `dialog|message`: invalid type: integer `5`, expected a string"},
         {R"({"message":"a","kind":"fatal"})", "invalid args `kind` for command `dialog|message`: unknown variant `fatal`, expected one of `info`, `warning`, `error`"},
         {R"({"message":"a","okButtonLabel":[]})", "invalid args `okButtonLabel` for command `dialog|message`: invalid type: sequence, expected a string"},
+        {R"({"message":"a","destructive":"ja"})", "invalid args `destructive` for command `dialog|message`: invalid type: string \"ja\", expected a boolean"},
     };
     for (const Case& c : cases) {
         auto args = read_message_dialog_args(request_with("dialog|message", c.args));

@@ -1,6 +1,6 @@
 import { StrictMode, useEffect } from "react";
 import { HashRouter } from "react-router";
-import { act, render, screen, waitFor, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { AppShell } from "./AppShell";
@@ -407,14 +407,55 @@ describe("keyboard", () => {
     const buttons = within(dialog).getAllByRole("button");
     expect(buttons.map((b) => b.textContent)).toEqual(["Speicherort wählen …", "Erneut versuchen"]);
     expect(topBar()).toHaveAttribute("inert");
-    // The box took the focus while the check ran; Tab enters its buttons and stays there.
+    // The view opens on its first button, though the checking view before it had none.
+    await waitFor(() => expect(buttons[0]).toHaveFocus());
+    await user.tab();
+    expect(buttons[1]).toHaveFocus();
     await user.tab();
     expect(buttons[0]).toHaveFocus();
-    await user.tab();
-    await user.tab();
-    expect(buttons[0]).toHaveFocus();
+    await user.tab({ shift: true });
+    expect(buttons[1]).toHaveFocus();
     await user.keyboard("{Escape}");
     expect(screen.getByRole("dialog", { name: "Datenbank nicht gefunden" })).toBeInTheDocument();
+  });
+
+  test("Shift+Tab as WebKitGTK reports it (key Unidentified) stays inside the dialog too", async () => {
+    bridgeWith(true);
+    mountApp();
+    const dialog = await screen.findByRole("dialog", { name: "Willkommen beim Hourloom!" });
+    const [confirm, other] = within(dialog).getAllByRole("button");
+    await waitFor(() => expect(confirm).toHaveFocus());
+    // The engine would move the focus out of the web view unless the trap takes the key.
+    const shiftTab = { key: "Unidentified", code: "Tab", keyCode: 9, shiftKey: true };
+    expect(fireEvent.keyDown(confirm, shiftTab)).toBe(false);
+    expect(other).toHaveFocus();
+    expect(fireEvent.keyDown(other, { key: "Unidentified", keyCode: 9, shiftKey: true })).toBe(false);
+    expect(confirm).toHaveFocus();
+  });
+
+  test("a cancelled save dialog hands the focus back to the button that opened it", async () => {
+    const user = userEvent.setup();
+    const save = deferred<string | null>();
+    installFakeBridge({
+      get_app_version: () => "0.2.0",
+      is_first_start: () => true,
+      debug_db_info: () => FILE_DB,
+      "dialog|save": () => save.promise,
+    });
+    mountApp();
+    const other = await screen.findByRole<HTMLButtonElement>("button", { name: "Anderen Speicherort wählen …" });
+    await user.click(other);
+    expect(other).toBeDisabled();
+    // What a browser engine does (jsdom does not): a button that is disabled loses the focus.
+    act(() => {
+      other.disabled = false;
+      other.blur();
+      other.disabled = true;
+    });
+    expect(document.activeElement).toBe(document.body);
+    await act(async () => save.resolve(null));
+    await waitFor(() => expect(other).toBeEnabled());
+    expect(other).toHaveFocus();
   });
 
   test("Escape closes the options menu and the about dialog, each time back on the menu button", async () => {
@@ -449,5 +490,43 @@ describe("keyboard", () => {
     expect(screen.queryByRole("dialog")).not.toBeInTheDocument();
     expect(topBar()).not.toHaveAttribute("inert");
     expect(button).toHaveFocus();
+  });
+
+  test("the options menu takes Down, Up, Home and End; Escape brings the button into view", async () => {
+    const user = userEvent.setup();
+    bridgeWith(false);
+    mountApp();
+    await screen.findByText("Seite Eingabe");
+    const button = screen.getByRole("button", { name: "..." });
+    const focusedItem = () => document.activeElement?.textContent;
+
+    act(() => button.focus());
+    await user.keyboard("{ArrowDown}");
+    expect(screen.getByRole("menu")).toBeInTheDocument();
+    expect(focusedItem()).toBe("Über Hourloom");
+    const moves: [string, string][] = [
+      ["{ArrowDown}", "Auf Updates prüfen..."],
+      ["{ArrowDown}", "Support: support@hourloom.example"],
+      ["{ArrowDown}", "Über Hourloom"],
+      ["{ArrowUp}", "Support: support@hourloom.example"],
+      ["{Home}", "Über Hourloom"],
+      ["{End}", "Support: support@hourloom.example"],
+    ];
+    for (const [key, item] of moves) {
+      await user.keyboard(key);
+      expect(focusedItem()).toBe(item);
+    }
+    // The arrows are the menu's: the page behind it does not scroll.
+    expect(fireEvent.keyDown(document.activeElement!, { key: "ArrowDown" })).toBe(false);
+
+    const scrolled = vi.spyOn(button, "scrollIntoView");
+    await user.keyboard("{Escape}");
+    expect(screen.queryByRole("menu")).not.toBeInTheDocument();
+    expect(button).toHaveFocus();
+    expect(scrolled).toHaveBeenCalled();
+
+    // Up on the closed menu's button opens it on its last item.
+    await user.keyboard("{ArrowUp}");
+    expect(focusedItem()).toBe("Support: support@hourloom.example");
   });
 });

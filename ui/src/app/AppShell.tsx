@@ -41,6 +41,7 @@ export function AppShell() {
     chooseDatabaseLocation(frame, form).catch((error) => console.error(error));
   };
   const closeMenu = useCallback(() => setMenuOpen(false), []);
+  const openMenu = useCallback(() => setMenuOpen(true), []);
 
   const checking = dbStatus === "checking";
   const showPages = !firstStart && dbStatus === "ok";
@@ -59,6 +60,7 @@ export function AppShell() {
             supportEmailAddress={supportEmailAddress}
             onToggle={() => setMenuOpen((open) => !open)}
             onClose={closeMenu}
+            onOpen={openMenu}
             onAbout={() => setAboutOpen(true)}
             onCheckUpdates={() => checkForUpdates(appVersion).catch((error) => console.error(error))}
             onSupport={() => openSupport().catch((error) => console.error(error))}

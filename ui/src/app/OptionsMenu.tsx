@@ -5,16 +5,45 @@ interface OptionsMenuProps {
   supportEmailAddress: string;
   onToggle: () => void;
   onClose: () => void;
+  onOpen: () => void;
   onAbout: () => void;
   onCheckUpdates: () => void;
   onSupport: () => void;
 }
 
-/** The "..." menu at the right of the top bar. */
+/** Where the arrow keys, Home and End move the focus among the menu's items. */
+function itemAfter(key: string, current: number, count: number): number | null {
+  switch (key) {
+    case "ArrowDown":
+      return current < 0 ? 0 : (current + 1) % count;
+    case "ArrowUp":
+      return current < 0 ? count - 1 : (current - 1 + count) % count;
+    case "Home":
+      return 0;
+    case "End":
+      return count - 1;
+    default:
+      return null;
+  }
+}
+
+function itemsOf(menu: HTMLElement | null): HTMLElement[] {
+  return Array.from(menu?.querySelectorAll<HTMLElement>("[role='menuitem']") ?? []);
+}
+
+function focusEnd(menu: HTMLElement | null, which: "first" | "last") {
+  const items = itemsOf(menu);
+  items[which === "first" ? 0 : items.length - 1]?.focus();
+}
+
+/** The "..." menu at the right of the top bar, worked like a menu: arrows, Home, End, Escape. */
 export function OptionsMenu(props: OptionsMenuProps) {
-  const { open, onClose } = props;
+  const { open, onClose, onOpen } = props;
   const containerRef = useRef<HTMLDivElement>(null);
   const buttonRef = useRef<HTMLButtonElement>(null);
+  const menuRef = useRef<HTMLDivElement>(null);
+  // The item to focus once the menu has opened from the keyboard on the button.
+  const focusOnOpen = useRef<"first" | "last" | null>(null);
 
   useEffect(() => {
     // Any mouse press outside the menu closes it; presses inside are the menu's own business.
@@ -26,6 +55,20 @@ export function OptionsMenu(props: OptionsMenuProps) {
     return () => document.removeEventListener("mousedown", onMouseDown);
   }, [onClose]);
 
+  useEffect(() => {
+    const which = focusOnOpen.current;
+    focusOnOpen.current = null;
+    if (open && which !== null) focusEnd(menuRef.current, which);
+  }, [open]);
+
+  function focusButton() {
+    const button = buttonRef.current;
+    if (!button) return;
+    button.focus();
+    // The page may have scrolled while the menu was open; the focus must be where the user sees it.
+    button.scrollIntoView({ block: "nearest", inline: "nearest" });
+  }
+
   function choose(action: () => void) {
     return () => {
       // The item goes away with the menu; the focus stays on the menu's button, not on nothing.
@@ -36,10 +79,32 @@ export function OptionsMenu(props: OptionsMenuProps) {
   }
 
   function onKeyDown(event: KeyboardEvent<HTMLDivElement>) {
-    if (event.key !== "Escape" || !open) return;
+    if (event.key === "Escape") {
+      if (!open) return;
+      event.preventDefault();
+      onClose();
+      focusButton();
+      return;
+    }
+    const onButton = event.target === buttonRef.current;
+    if (onButton && (event.key === "ArrowDown" || event.key === "ArrowUp")) {
+      event.preventDefault();
+      const which = event.key === "ArrowDown" ? "first" : "last";
+      if (open) {
+        focusEnd(menuRef.current, which);
+      } else {
+        focusOnOpen.current = which;
+        onOpen();
+      }
+      return;
+    }
+    if (!open || onButton) return;
+    const items = itemsOf(menuRef.current);
+    const next = itemAfter(event.key, items.indexOf(event.target as HTMLElement), items.length);
+    if (next === null) return;
+    // Handled here, so the arrows do not scroll the page behind the menu.
     event.preventDefault();
-    onClose();
-    buttonRef.current?.focus();
+    items[next]?.focus();
   }
 
   // Tabbing out of the menu closes it. A blur towards nothing (a press on the page, the window
@@ -64,7 +129,7 @@ export function OptionsMenu(props: OptionsMenuProps) {
         ...
       </button>
       {open && (
-        <div className="kebab-dropdown" role="menu">
+        <div className="kebab-dropdown" role="menu" ref={menuRef}>
           <button type="button" role="menuitem" onClick={choose(props.onAbout)}>
             Über Hourloom
           </button>

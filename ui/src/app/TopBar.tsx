@@ -1,5 +1,6 @@
 import { NavLink } from "react-router";
 import type { ReactNode } from "react";
+import { useFocusReturn } from "./focusReturn";
 
 const NAV_ENTRIES = [
   { to: "/", label: "Eingabe", end: true },
@@ -18,6 +19,8 @@ interface TopBarProps {
 }
 
 export function TopBar({ dbInfoBusy, pathBusy, checking, onDatabaseInfo, onChooseLocation, menu }: TopBarProps) {
+  const infoButton = useFocusReturn(dbInfoBusy);
+  const locationButton = useFocusReturn(pathBusy || checking);
   return (
     <header className="topbar">
       <div className="brand">Hourloom</div>
@@ -34,10 +37,10 @@ export function TopBar({ dbInfoBusy, pathBusy, checking, onDatabaseInfo, onChoos
         ))}
       </nav>
       <div style={{ marginLeft: "auto", display: "flex", gap: 8, alignItems: "center" }}>
-        <button type="button" disabled={dbInfoBusy} onClick={onDatabaseInfo}>
+        <button type="button" ref={infoButton} disabled={dbInfoBusy} onClick={onDatabaseInfo}>
           {dbInfoBusy ? "DB-Info…" : "DB-Info"}
         </button>
-        <button type="button" disabled={pathBusy || checking} onClick={onChooseLocation}>
+        <button type="button" ref={locationButton} disabled={pathBusy || checking} onClick={onChooseLocation}>
           {pathBusy ? "Speicherort…" : "Speicherort wählen …"}
         </button>
         {menu}

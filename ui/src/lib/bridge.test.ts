@@ -82,6 +82,18 @@ describe("extension operations", () => {
       "dialog|confirm",
       { message: "Sicher?", title: "Frage" },
     ],
+    [
+      "a destructive confirm",
+      () => confirmDialog("Verwerfen?", { destructive: true }),
+      "dialog|confirm",
+      { message: "Verwerfen?", destructive: true },
+    ],
+    [
+      "a confirm that destroys nothing",
+      () => confirmDialog("?", { destructive: false }),
+      "dialog|confirm",
+      { message: "?" },
+    ],
     ["open URL", () => openUrl("mailto:a@b.example"), "opener|open_url", { url: "mailto:a@b.example" }],
     [
       "open URL with a program",

@@ -38,6 +38,8 @@ export interface MessageDialogOptions {
 
 export interface ConfirmDialogOptions extends MessageDialogOptions {
   cancelLabel?: string;
+  /** Confirming destroys something (input, records): the safe answer is the default button. */
+  destructive?: boolean;
 }
 
 const BRIDGE_MISSING = "Die Verbindung zum Programm ist nicht verfügbar.";
@@ -86,7 +88,7 @@ export async function messageDialog(message: string, options?: string | MessageD
 
 /** Native yes/no question: true only when the user confirms. */
 export async function confirmDialog(message: string, options?: string | ConfirmDialogOptions): Promise<boolean> {
-  const { title, kind, okLabel, cancelLabel } = dialogOptions(options);
+  const { title, kind, okLabel, cancelLabel, destructive } = dialogOptions(options);
   const answer = await invokeCommand(
     "dialog|confirm",
     definedMembers({
@@ -95,6 +97,7 @@ export async function confirmDialog(message: string, options?: string | ConfirmD
       kind,
       okButtonLabel: okLabel,
       cancelButtonLabel: cancelLabel,
+      destructive: destructive === true ? true : undefined,
     }),
   );
   return answer === true;

@@ -1,3 +1,4 @@
+import { useFocusReturn } from "../focusReturn";
 import { Modal, actionRowStyle } from "./Modal";
 
 interface DatabaseDialogProps {
@@ -9,21 +10,23 @@ interface DatabaseDialogProps {
 
 /** Shown while the database is being checked, or when only the in-memory fallback is open. */
 export function DatabaseDialog({ checking, pathBusy, onChooseLocation, onRetry }: DatabaseDialogProps) {
+  const locationButton = useFocusReturn(pathBusy);
+  // Each view is a dialog of its own (the keys): the one that opens takes the focus to its first button.
   if (checking) {
     return (
-      <Modal title="Prüfe Datenbank …">
+      <Modal key="checking" title="Prüfe Datenbank …">
         <p>Bitte einen Moment …</p>
       </Modal>
     );
   }
   return (
-    <Modal title="Datenbank nicht gefunden">
+    <Modal key="missing" title="Datenbank nicht gefunden">
       <p style={{ margin: "8px 0 12px" }}>
         Die zuletzt verwendete Datei-Datenbank konnte nicht geöffnet werden. Häufige Ursache: Das USB-Laufwerk ist nicht
         verbunden. Momentan läuft die App im <b>In-Memory-Fallback</b> (nicht persistent).
       </p>
       <div className="modal-actions" style={actionRowStyle}>
-        <button type="button" disabled={pathBusy} onClick={onChooseLocation}>
+        <button type="button" ref={locationButton} disabled={pathBusy} onClick={onChooseLocation}>
           {pathBusy ? "Speicherort…" : "Speicherort wählen …"}
         </button>
         <button type="button" className="btn-primary" onClick={onRetry}>

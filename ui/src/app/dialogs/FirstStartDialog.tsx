@@ -1,3 +1,4 @@
+import { useFocusReturn } from "../focusReturn";
 import { Modal, actionRowStyle } from "./Modal";
 
 interface FirstStartDialogProps {
@@ -7,6 +8,8 @@ interface FirstStartDialogProps {
 }
 
 export function FirstStartDialog({ pathBusy, onConfirmDefault, onChooseLocation }: FirstStartDialogProps) {
+  const confirmButton = useFocusReturn(pathBusy);
+  const otherButton = useFocusReturn(pathBusy);
   return (
     <Modal title="Willkommen beim Hourloom!" boxStyle={{ maxWidth: 500 }}>
       <p style={{ margin: "8px 0 12px", lineHeight: 1.4 }}>
@@ -32,10 +35,16 @@ export function FirstStartDialog({ pathBusy, onConfirmDefault, onChooseLocation 
         OneDrive-Ordner für automatische Backups) wählen.
       </p>
       <div className="modal-actions" style={actionRowStyle}>
-        <button type="button" className="btn-primary" disabled={pathBusy} onClick={onConfirmDefault}>
+        <button
+          type="button"
+          ref={confirmButton}
+          className="btn-primary"
+          disabled={pathBusy}
+          onClick={onConfirmDefault}
+        >
           Standardpfad bestätigen
         </button>
-        <button type="button" disabled={pathBusy} onClick={onChooseLocation}>
+        <button type="button" ref={otherButton} disabled={pathBusy} onClick={onChooseLocation}>
           Anderen Speicherort wählen …
         </button>
       </div>

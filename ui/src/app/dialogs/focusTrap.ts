@@ -49,6 +49,14 @@ function applyInert() {
   }
 }
 
+/**
+ * Tab or Shift+Tab. WebKitGTK names Shift+Tab (the keysym ISO_Left_Tab) "Unidentified", so the
+ * key's position and legacy code are asked too.
+ */
+export function isTabKey(event: KeyboardEvent): boolean {
+  return event.key === "Tab" || event.code === "Tab" || event.keyCode === 9;
+}
+
 function onKeyDown(event: KeyboardEvent) {
   const hold = top();
   if (!hold) return;
@@ -58,7 +66,7 @@ function onKeyDown(event: KeyboardEvent) {
     hold.onEscape();
     return;
   }
-  if (event.key !== "Tab") return;
+  if (!isTabKey(event)) return;
   event.preventDefault();
   const candidates = focusables(hold.box);
   if (candidates.length === 0) {

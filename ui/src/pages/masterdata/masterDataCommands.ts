@@ -113,7 +113,8 @@ export async function deleteArchived(kind: ArchivableKind, id: string): Promise<
       return false;
     }
   }
-  if (!(await confirm(question))) return false;
+  // Enter on the question must not delete the entries: the safe answer is its default.
+  if (!(await confirm(question, { destructive: true }))) return false;
   return send(() => remove(id, true));
 }
 

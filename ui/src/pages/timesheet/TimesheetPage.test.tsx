@@ -30,6 +30,7 @@ const LEAVE = {
   message: "Du hast ungespeicherte Änderungen. Seite wirklich verlassen?",
   title: "Änderungen verwerfen?",
   kind: "warning",
+  destructive: true,
 };
 
 function storedWeek(hours: number, projectId = "10") {
@@ -450,7 +451,7 @@ describe("the guard on employee and week", () => {
     await listsLoaded();
     type(row("Mo", 0).hours, "5");
     chooseEmployee("1");
-    await waitFor(() => expect(pageConfirm).toHaveBeenCalledWith(LEAVE.message));
+    await waitFor(() => expect(pageConfirm).toHaveBeenCalledWith(LEAVE.message, { destructive: true }));
     await act(async () => {});
     expect(employeeSelect()).toHaveValue("");
     expect(bridge.names()).not.toContain("get_timesheet");

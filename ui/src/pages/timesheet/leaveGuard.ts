@@ -9,10 +9,11 @@ import { LEAVE_QUESTION, LEAVE_TITLE } from "./texts";
 export async function confirmLeave(dirty: boolean): Promise<boolean> {
   if (!dirty) return true;
   try {
-    return await confirmDialog(LEAVE_QUESTION, { title: LEAVE_TITLE, kind: "warning" });
+    // Enter on the question must not discard the input: the safe answer is its default.
+    return await confirmDialog(LEAVE_QUESTION, { title: LEAVE_TITLE, kind: "warning", destructive: true });
   } catch {
     // Without the native dialog the page's own question still protects the input.
-    return confirm(LEAVE_QUESTION);
+    return confirm(LEAVE_QUESTION, { destructive: true });
   }
 }
 
