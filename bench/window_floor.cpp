@@ -12,8 +12,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 #include <ctime>
+#include <string_view>
 
 #include <unistd.h>
 

@@ -33,7 +33,7 @@ KEY_PAUSE_S = 0.12
 IDLE_S = 5.0
 
 
-def until(probe, timeout=60.0):
+def until(probe, timeout=120.0):
     """Polls probe as fast as it answers; the monotonic time of its first true answer."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -89,32 +89,50 @@ def set_year(window, button, from_offset, to_offset):
     window.desktop.settle(window.id, "the dates typed")
 
 
+def colour_count(pixels, colour):
+    return sum(1 for i in range(0, len(pixels), 3) if pixels[i:i + 3] == colour)
+
+
 def load(window, button):
-    """Click on "Neu laden": seconds until it reads "Lade…" (drawn disabled) and until the result is drawn."""
-    box = (button[0] - 20, button[1] - 5, 40, 10)
+    """Click on "Neu laden": seconds until it reads "Lade…" (drawn disabled, so its colour goes)
+    and until it is enabled again, drawn with the result in the same frame. Its colour is read
+    under the pointer (hovered), the box is wide enough for the button to move a little."""
+    box = (button[0] - 30, button[1] - 6, 60, 12)
     window.desktop.xdotool("mousemove", "--window", window.id, str(button[0]), str(button[1]))
     time.sleep(0.3)
-    ready = window.region(box)  # as drawn under the pointer
+    ready = window.region(box)
+    colour = max({ready[i:i + 3] for i in range(0, len(ready), 3)}, key=lambda c: colour_count(ready, c))
+    full = colour_count(ready, colour)
     clicked = time.monotonic()
     window.desktop.xdotool("click", "1")
-    busy = until(lambda: window.region(box) != ready)
-    drawn = until(lambda: window.region(box) == ready)
+    busy = until(lambda: colour_count(window.region(box), colour) < full // 10)
+    drawn = until(lambda: colour_count(window.region(box), colour) > full // 2)
+    print(f"load: Lade… after {busy - clicked:.3f} s, drawn after {drawn - clicked:.3f} s", file=window.desktop.log,
+          flush=True)
     return busy - clicked, drawn - clicked
 
 
 def filter_switch(window, box):
-    """Seconds from the key that sets the employee filter back to "-- alle --" until the table
-    changes. The select takes a typed first letter as a choice without opening its list."""
+    """Seconds from the choice of "-- alle --" in the employee filter, after one employee, until the
+    table changes. A typed first letter chooses an employee without opening the list; "-- alle --"
+    is chosen in the opened list (Space opens it, Home goes to the first entry, Return chooses)."""
     window.desktop.click(window.id, *MARGIN)
     window.key("Tab")  # the employee select
     before = window.desktop.settle(window.id, "the year's report")
     window.key("a")
     shown = window.desktop.settle(window.id, "one employee shown", unlike=before)
-    window.desktop.xdotool("windowactivate", "--sync", window.id)  # keys go to the active window
+    window.key("space")
+    time.sleep(1.0)
+    window.key("Home")
+    time.sleep(0.5)
     before = window.region(box)
     pressed = time.monotonic()
-    window.desktop.xdotool("type", "--", "-")
-    changed = until(lambda: window.region(box) != before)
+    window.desktop.xdotool("key", "--clearmodifiers", "Return")
+    try:
+        changed = until(lambda: window.region(box) != before)
+    except Failure:
+        window.desktop.save_screen("filter-switch-failed.png")
+        raise
     window.desktop.settle(window.id, "all employees shown", unlike=shown)
     return changed - pressed
 
@@ -128,7 +146,7 @@ def keystrokes(desktop, pid, window_id):
     idle_rate = (tree_time(pid) - start) / IDLE_S
     start, started = tree_time(pid), time.monotonic()
     for key in KEYS:
-        desktop.xdotool("key", key)
+        desktop.xdotool("key", "--clearmodifiers", key)
         time.sleep(KEY_PAUSE_S)
     time.sleep(1.0)
     spent, lasted = tree_time(pid) - start, time.monotonic() - started
@@ -172,7 +190,7 @@ def program_runs(args, desktop, database, primary):
                 desktop.press_until_changed(window.id, "Down", "an employee chosen")
                 desktop.settle(window.id, "the week loaded")
                 window.key("Tab", "Tab", "Tab")
-                desktop.xdotool("type", "B")
+                desktop.xdotool("key", "--clearmodifiers", "B")
                 window.key("Tab")
                 desktop.save_screenshot(window.id, "timesheet.png")
                 typing.append(keystrokes(desktop, process.pid, window.id))
