@@ -267,8 +267,11 @@ std::vector<Case> build_cases(ipc::CommandContext& context, sqlite3* db, const F
     cases.push_back(range_case(context, db, "list_entries", sql::list_entries, "one year", r.years, 0, 1.3));
     cases.push_back(range_case(context, db, "list_meals", sql::list_meals, "one month", r.months, 8, 1.5));
     cases.push_back(range_case(context, db, "list_meals", sql::list_meals, "one year", r.years, 0, 1.3));
-    cases.push_back(range_case(context, db, "report_project_costs", sql::project_costs, "one month", r.months, 8, 1.5));
-    cases.push_back(range_case(context, db, "report_project_costs", sql::project_costs, "one year", r.years, 0, 1.5));
+    // The filters ?3 and ?4 stay unbound, that is NULL: the whole report, as the command runs it.
+    cases.push_back(
+        range_case(context, db, "report_project_costs", sql::project_costs_filtered, "one month", r.months, 8, 1.5));
+    cases.push_back(
+        range_case(context, db, "report_project_costs", sql::project_costs_filtered, "one year", r.years, 0, 1.5));
     cases.push_back(
         range_case(context, db, "report_payroll_overtime", sql::payroll_overtime, "one month", r.months, 8, 1.5));
     return cases;

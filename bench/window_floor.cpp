@@ -1,21 +1,34 @@
 // hourloom-window-floor: the least a WebKitGTK 4.1 window can take from process start to a page
 // shown: one window, one web view, a one-line page served from a custom scheme. The page reports
 // its first drawn frame through a script message; the time since process start is printed and
-// the program quits. The yardstick for the desktop program's start-up.
+// the program quits. The yardstick for the desktop program's start-up. The web view paints
+// without GPU compositing, as the program's window does.
+//
+// With --typing the page is one focused text field and the window stays open until it is closed:
+// the yardstick for the processor time a keystroke takes.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <string_view>
 
 #include <unistd.h>
 
 namespace {
 
-constexpr char page[] =
+constexpr std::string_view start_page =
     "<!doctype html><html><body><p>Hourloom</p><script>requestAnimationFrame(() => requestAnimationFrame("
     "() => webkit.messageHandlers.shown.postMessage(1)));</script></body></html>";
+
+constexpr std::string_view typing_page =
+    "<!doctype html><html><body><p>Hourloom</p><input type=\"text\" autofocus><script>"
+    "requestAnimationFrame(() => requestAnimationFrame(() => webkit.messageHandlers.shown.postMessage(1)));"
+    "</script></body></html>";
+
+bool typing = false;
 
 double ms_since_process_start() {
     // CLOCK_MONOTONIC now minus the process's start time, read from /proc (in clock ticks).
@@ -36,8 +49,10 @@ double ms_since_process_start() {
 }
 
 void serve(WebKitURISchemeRequest* request, gpointer) {
-    GInputStream* stream = g_memory_input_stream_new_from_data(page, sizeof page - 1, nullptr);
-    webkit_uri_scheme_request_finish(request, stream, sizeof page - 1, "text/html");
+    const std::string_view page = typing ? typing_page : start_page;
+    GInputStream* stream =
+        g_memory_input_stream_new_from_data(page.data(), static_cast<gssize>(page.size()), nullptr);
+    webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(page.size()), "text/html");
     g_object_unref(stream);
 }
 
@@ -49,13 +64,14 @@ void shown(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) {
     std::printf("page shown %.1f ms after process start (%.1f ms after main)\n", ms_since_process_start(),
                 since_main);
     std::fflush(stdout);
-    gtk_main_quit();
+    if (!typing) gtk_main_quit();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     gtk_init(&argc, &argv);
+    typing = argc > 1 && std::strcmp(argv[1], "--typing") == 0;
     WebKitWebContext* context = webkit_web_context_get_default();
     webkit_web_context_register_uri_scheme(context, "floor", serve, nullptr, nullptr);
     WebKitUserContentManager* manager = webkit_user_content_manager_new();
@@ -64,9 +80,14 @@ int main(int argc, char** argv) {
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 1200, 800);
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                              manager, nullptr));
+                                              manager, "settings", settings, nullptr));
+    g_object_unref(settings);
     gtk_container_add(GTK_CONTAINER(window), view);
+    gtk_window_set_title(GTK_WINDOW(window), "Hourloom floor");
+    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     gtk_widget_show_all(window);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "floor://localhost/index.html");
     gtk_main();

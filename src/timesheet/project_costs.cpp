@@ -29,13 +29,6 @@ db::Value filter_value(const std::optional<std::string>& filter) {
 
 }  // namespace
 
-Result<std::vector<ProjectCostRow>> report_project_costs(DbState& state, const ProjectCostArgs& args) {
-    std::lock_guard lock(state.conn_lock);
-    auto stmt = db::prepare_query(state.conn, sql::project_costs, {db::text(args.from), db::text(args.to)});
-    if (!stmt) return std::move(stmt).take_error();
-    return db::collect_rows<ProjectCostRow>(*stmt, read_cost_row);
-}
-
 Result<std::vector<ProjectCostRow>> report_project_costs_filtered(DbState& state,
                                                                   const ProjectCostFilteredArgs& args) {
     std::lock_guard lock(state.conn_lock);
@@ -44,6 +37,11 @@ Result<std::vector<ProjectCostRow>> report_project_costs_filtered(DbState& state
                                    filter_value(args.project_id)});
     if (!stmt) return std::move(stmt).take_error();
     return db::collect_rows<ProjectCostRow>(*stmt, read_cost_row);
+}
+
+// The whole report is the filtered one without filters.
+Result<std::vector<ProjectCostRow>> report_project_costs(DbState& state, const ProjectCostArgs& args) {
+    return report_project_costs_filtered(state, ProjectCostFilteredArgs{args.from, args.to, std::nullopt, std::nullopt});
 }
 
 }  // namespace hourloom::timesheet

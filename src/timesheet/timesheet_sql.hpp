@@ -62,35 +62,41 @@ inline constexpr std::string_view list_meals =
     "WHERE work_date BETWEEN ?1 AND ?2\n"
     "ORDER BY work_date ASC, employee_id ASC";
 
-inline constexpr std::string_view project_costs =
-    "SELECT\n"
-    "  p.id,\n"
-    "  p.name,\n"
-    "  SUM(te.hours)       AS hours_total,\n"
-    "  SUM(te.cost_eur)    AS cost_total\n"
-    "FROM timesheet_entries te\n"
-    "JOIN projects p ON p.id = CAST(te.project_id AS INTEGER)\n"
-    "WHERE te.work_date BETWEEN ?1 AND ?2\n"
-    "  AND te.project_id IS NOT NULL\n"
-    "  AND TRIM(te.project_id) <> ''\n"
-    "GROUP BY p.id, p.name\n"
-    "ORDER BY cost_total DESC, p.name ASC";
-
+// Hours and costs per project of the entries of a range and of the optional filters ?3
+// (employee) and ?4 (project); absent filters are bound as NULL. The entries are summed per stored
+// project text first and the few sums joined to the projects after, so the CAST join runs once
+// per text instead of once per entry. A project stored under one text (as saving stores it) takes
+// that text's sums, which add the same entries in the same order as one sum per project would. A
+// project stored under several texts ("7", "07") is summed again over its entries, so that no sum
+// of sums rounds differently (that second walk is skipped when no project has several texts).
+// Equal costs and names come in descending project id, as one sum per project over the entries
+// gave them. The entries are a view, read where they are used.
 inline constexpr std::string_view project_costs_filtered =
-    "SELECT\n"
-    "  p.id,\n"
-    "  p.name,\n"
-    "  SUM(te.hours)       AS hours_total,\n"
-    "  SUM(te.cost_eur)    AS cost_total\n"
-    "FROM timesheet_entries te\n"
-    "JOIN projects p ON p.id = CAST(te.project_id AS INTEGER)\n"
-    "WHERE te.work_date BETWEEN ?1 AND ?2\n"
-    "  AND te.project_id IS NOT NULL\n"
-    "  AND TRIM(te.project_id) <> ''\n"
-    "  AND (?3 IS NULL OR te.employee_id = ?3)\n"
-    "  AND (?4 IS NULL OR te.project_id  = ?4)\n"
-    "GROUP BY p.id, p.name\n"
-    "ORDER BY cost_total DESC, p.name ASC";
+    "WITH entries AS NOT MATERIALIZED (\n"
+    "  SELECT te.project_id, te.hours, te.cost_eur\n"
+    "  FROM timesheet_entries te\n"
+    "  WHERE te.work_date BETWEEN ?1 AND ?2\n"
+    "    AND te.project_id IS NOT NULL\n"
+    "    AND TRIM(te.project_id) <> ''\n"
+    "    AND (?3 IS NULL OR te.employee_id = ?3)\n"
+    "    AND (?4 IS NULL OR te.project_id  = ?4)\n"
+    "), per_text AS (\n"
+    "  SELECT project_id, SUM(hours) AS text_hours, SUM(cost_eur) AS text_cost\n"
+    "  FROM entries GROUP BY project_id\n"
+    "), per_project AS (\n"
+    "  SELECT p.id AS id, p.name AS name, COUNT(*) AS texts,\n"
+    "         SUM(t.text_hours) AS hours_total, SUM(t.text_cost) AS cost_total\n"
+    "  FROM per_text t JOIN projects p ON p.id = CAST(t.project_id AS INTEGER)\n"
+    "  GROUP BY p.id, p.name\n"
+    ")\n"
+    "SELECT id, name, hours_total, cost_total FROM per_project WHERE texts = 1\n"
+    "UNION ALL\n"
+    "SELECT p.id, p.name, SUM(e.hours), SUM(e.cost_eur)\n"
+    "  FROM entries e JOIN projects p ON p.id = CAST(e.project_id AS INTEGER)\n"
+    "  WHERE (SELECT MAX(texts) FROM per_project) > 1\n"
+    "    AND p.id IN (SELECT id FROM per_project WHERE texts > 1)\n"
+    "  GROUP BY p.id, p.name\n"
+    "ORDER BY cost_total DESC, name ASC, id DESC";
 
 inline constexpr std::string_view payroll_overtime =
     "SELECT\n"

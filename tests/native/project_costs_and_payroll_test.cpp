@@ -1,5 +1,13 @@
 // report_project_costs(_filtered) and report_payroll_overtime through the dispatcher.
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <random>
+#include <string_view>
+#include <vector>
+
 #include "ipc/json_writer.hpp"
+#include "timesheet/timesheet_sql.hpp"
 #include "timesheet_test_fixture.hpp"
 
 namespace hourloom::testing {
@@ -117,6 +125,93 @@ TEST_F(ReportTest, FilteredReportAcceptsShortArrayForm) {
               costs("2025-01-06", "2025-01-06"));
     EXPECT_EQ(call("report_project_costs_filtered", R"({"args":["2025-01-06","2025-01-06",null,"8"]})"),
               R"([{"project_id":"8","project_name":"Keller","hours_total":1.0,"cost_total":20.0}])");
+}
+
+// The report as first written: one CAST join per entry, then the sums per project.
+constexpr std::string_view per_entry_join_costs =
+    "SELECT p.id, p.name, SUM(te.hours) AS hours_total, SUM(te.cost_eur) AS cost_total "
+    "FROM timesheet_entries te JOIN projects p ON p.id = CAST(te.project_id AS INTEGER) "
+    "WHERE te.work_date BETWEEN ?1 AND ?2 AND te.project_id IS NOT NULL AND TRIM(te.project_id) <> '' "
+    "AND (?3 IS NULL OR te.employee_id = ?3) AND (?4 IS NULL OR te.project_id  = ?4) "
+    "GROUP BY p.id, p.name ORDER BY cost_total DESC, p.name ASC";
+
+struct CostRow {
+    std::int64_t id;
+    std::string name;
+    double hours;
+    double cost;
+    bool operator==(const CostRow&) const = default;
+};
+
+void PrintTo(const CostRow& row, std::ostream* out) {
+    *out << row.id << " " << row.name << " " << ipc::format_json_number(row.hours) << " "
+         << ipc::format_json_number(row.cost);
+}
+
+TEST_F(ReportTest, ProjectCostsMatchThePerEntryJoinOnAFileWithTies) {
+    // Projects 1 to 4 share one cost (two of them also one name); project 5 is stored under three
+    // texts; the rest get sums of inexact decimals, so a changed summation would show.
+    exec(
+        "INSERT INTO projects (id, name) VALUES (1, 'Zaun'), (2, 'bau'), (3, 'Dach'), (4, 'Dach'), "
+        "(5, 'Keller'), (6, 'Aal'), (7, 'aal'), (8, 'Zaun'), (9, 'Öl')");
+    std::mt19937 random(31);
+    std::string rows;
+    int id = 0;
+    const char* texts[] = {"1", "5", "05", " 5x", "6", "7", "8", "9", "", "abc", "404"};
+    for (int day = 1; day <= 28; ++day) {
+        const std::string date = "2025-02-" + std::string(day < 10 ? "0" : "") + std::to_string(day);
+        for (int employee = 1; employee <= 12; ++employee) {
+            for (int row = 0; row < 3; ++row) {
+                const double hours = static_cast<double>(random() % 1000) / 100.0;
+                const double cost = hours * (17.3 + static_cast<double>(employee) * 0.71);
+                const char* text = texts[random() % std::size(texts)];
+                // Projects 1 to 4 all take the same entries, so their sums are equal to the bit.
+                const std::vector<std::string> targets =
+                    std::string(text) == "1" ? std::vector<std::string>{"1", "2", "3", "4"}
+                                             : std::vector<std::string>{text};
+                for (const std::string& target : targets) {
+                    rows += std::string(rows.empty() ? "" : ",") + "('t" + std::to_string(++id) + "','" +
+                            std::to_string(employee) + "','" + date + "'," + std::to_string(row) + ",'" + target +
+                            "'," + ipc::format_json_number(hours) + "," + ipc::format_json_number(cost) + ")";
+                }
+            }
+        }
+    }
+    exec(
+        "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, cost_eur) "
+        "VALUES " +
+        rows);
+
+    using Params = std::array<db::Value, 4>;
+    auto report = [&](std::string_view sql, const Params& p) {
+        std::vector<CostRow> out;
+        auto stmt = db::prepare_query(state.conn, sql, {p[0], p[1], p[2], p[3]});
+        EXPECT_TRUE(stmt) << stmt.error();
+        if (!stmt) return out;
+        while (*db::next_row(*stmt) == db::Step::row) {
+            out.push_back({*db::column_integer(*stmt, 0), *db::column_text(*stmt, 1), *db::column_real(*stmt, 2),
+                           *db::column_real(*stmt, 3)});
+        }
+        return out;
+    };
+    const Params filters[] = {
+        {db::text("2025-02-01"), db::text("2025-02-28"), db::Null{}, db::Null{}},
+        {db::text("2025-02-03"), db::text("2025-02-17"), db::Null{}, db::Null{}},
+        {db::text("2025-02-01"), db::text("2025-02-28"), db::text("7"), db::Null{}},
+        {db::text("2025-02-01"), db::text("2025-02-28"), db::Null{}, db::text("05")},
+        {db::text("2025-03-01"), db::text("2025-02-28"), db::Null{}, db::Null{}},
+    };
+    for (const auto& params : filters) {
+        const auto expected = report(per_entry_join_costs, params);
+        EXPECT_EQ(report(timesheet::sql::project_costs_filtered, params), expected);
+    }
+    const auto whole = report(per_entry_join_costs, filters[0]);
+    // The file holds the ties it is meant to: projects 1 to 4 at one cost, 3 and 4 also of one name.
+    ASSERT_EQ(whole.size(), 9u);
+    const auto tied = std::find_if(whole.begin(), whole.end(), [](const CostRow& row) { return row.id <= 4; });
+    ASSERT_LE(std::distance(tied, whole.end()), 9);
+    ASSERT_GE(std::distance(tied, whole.end()), 4);
+    for (auto row = tied; row != tied + 4; ++row) EXPECT_EQ(row->cost, tied->cost);
 }
 
 TEST_F(ReportTest, PayrollWeighsOvertimeRatesByHours) {

@@ -29,7 +29,6 @@ TEST(RangeQueryPlan, ListsAndProjectCostsSearchTheDateIndex) {
     } cases[] = {
         {sql::list_entries, "SEARCH timesheet_entries USING INDEX idx_ts_entries_date (work_date>? AND work_date<?)", true},
         {sql::list_meals, "SEARCH timesheet_meals USING INDEX idx_ts_meals_date (work_date>? AND work_date<?)", true},
-        {sql::project_costs, "SEARCH te USING INDEX idx_ts_entries_date (work_date>? AND work_date<?)", false},
         {sql::project_costs_filtered, "SEARCH te USING INDEX idx_ts_entries_date (work_date>? AND work_date<?)", false},
     };
     for (const Case& c : cases) {

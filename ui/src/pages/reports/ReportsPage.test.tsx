@@ -164,9 +164,18 @@ describe("loading", () => {
     const failing = deferred<unknown>();
     const fake = reportBridge();
     const user = await showLoaded();
+    // The commands go out only once "Lade…" is on the page: the window draws nothing while they run.
+    let buttonWhenSent: string | null = null;
+    fake.handlers.list_entries = () => {
+      buttonWhenSent = document.querySelector(".btn-primary")?.textContent ?? null;
+      return [];
+    };
     fake.handlers.list_meals = () => failing.promise;
+    const sentBefore = fake.calls.length;
     await user.click(screen.getByRole("button", { name: "Neu laden" }));
     expect(screen.getByRole("button", { name: "Lade…" })).toBeDisabled();
+    await waitFor(() => expect(fake.names().slice(sentBefore)).toContain("list_meals"));
+    expect(buttonWhenSent).toBe("Lade…");
     await act(async () => failing.reject("database is locked"));
     expect(await screen.findByRole("button", { name: "Neu laden" })).toBeEnabled();
     expect(alerts).toEqual(["Report-Daten konnten nicht geladen werden."]);

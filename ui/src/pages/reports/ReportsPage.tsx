@@ -14,6 +14,7 @@ import { fetchActiveLists } from "../../lib/masterLists";
 import { alert } from "../../lib/notices";
 import { list } from "../../lib/replyValues";
 import { useOnce } from "../../lib/useOnce";
+import { afterPaint } from "./afterPaint";
 import { reportCsv } from "./reportCsv";
 import { buildReportView } from "./reportData";
 import { currentMonthRange } from "./reportRange";
@@ -57,6 +58,8 @@ export function ReportsPage() {
   async function reload() {
     setLoading(true);
     try {
+      // "Lade…" on screen before the commands hold the window's thread.
+      await afterPaint();
       const range = { from, to };
       const [entryReply, mealReply, costReply] = await Promise.all([
         listEntries(range),

@@ -184,3 +184,87 @@ describe("project costs", () => {
     expect(one.projectCostTotals).toEqual({ cost: 50, hours: 2 });
   });
 });
+
+describe("a large report", () => {
+  // The plain way to compute the groups and sums: one string key per entry, sorted with the
+  // collator. The page's single pass must give exactly these figures, in this order.
+  function plainGroups(input: ReportInput) {
+    const collator = new Intl.Collator("de");
+    const names = (records: { id: string; name: string }[]) => new Map(records.map((r) => [r.id, r.name]));
+    const employees = names([...input.employees]);
+    const projects = names([...input.projects]);
+    const groups = new Map<
+      string,
+      { emp: string; prj: string; total: number; normal: number; overtime: number; cost: number }
+    >();
+    const perEmployee = new Map<string, number>();
+    for (const e of input.entries) {
+      if (input.employeeFilter && e.employee_id !== input.employeeFilter) continue;
+      if (input.projectFilter && e.project_id !== input.projectFilter) continue;
+      const emp = employees.get(e.employee_id) ?? `#${e.employee_id}`;
+      const prj = projects.get(e.project_id) ?? `#${e.project_id}`;
+      const key = JSON.stringify([emp, prj]);
+      const g = groups.get(key) ?? { emp, prj, total: 0, normal: 0, overtime: 0, cost: 0 };
+      groups.set(key, g);
+      g.total += e.hours;
+      g.normal += Math.max(0, e.hours - e.overtime);
+      g.overtime += e.overtime;
+      g.cost += e.cost_eur;
+      perEmployee.set(emp, (perEmployee.get(emp) ?? 0) + e.hours);
+    }
+    const sorted = [...groups.values()].sort(
+      (a, b) => collator.compare(a.emp, b.emp) || collator.compare(a.prj, b.prj),
+    );
+    const hoursPerEmployee = [...perEmployee]
+      .map(([name, amount]) => ({ name, amount }))
+      .sort((a, b) => collator.compare(a.name, b.name));
+    return { groups: sorted, hoursPerEmployee };
+  }
+
+  test("gives the figures and the order of the plain computation, under every filter", () => {
+    // Names that collation orders apart from their code points, shared names, unknown ids and
+    // decimals whose sums depend on the order of adding.
+    const employeeNames = ["Zoe", "Ärger", "Anna", "anna", "Özlem", "Oz", "Anna"];
+    const projectNames = ["Dach", "bau", "Bau", "Äußeres", "dach"];
+    let seed = 7;
+    const next = (n: number) => {
+      seed = (seed * 1103515245 + 12345) % 2147483648;
+      return seed % n;
+    };
+    const entries: EntryRow[] = [];
+    for (let i = 0; i < 5000; i++) {
+      const hours = next(1000) / 100 + 0.1;
+      entries.push(
+        entry(
+          String(1 + next(9)),
+          String(10 + next(7)),
+          `2025-01-${String(1 + next(28)).padStart(2, "0")}`,
+          hours,
+          next(4) === 0 ? hours + 1 : next(300) / 100,
+          hours * 23.17,
+        ),
+      );
+    }
+    const base = {
+      employees: employeeNames.map((name, i) => ({ id: String(i + 1), name })),
+      projects: projectNames.map((name, i) => ({ id: String(i + 10), name })),
+      foods: [],
+      entries,
+      meals: [],
+      projectCosts: [],
+    };
+    for (const [employeeFilter, projectFilter] of [
+      ["", ""],
+      ["3", ""],
+      ["", "11"],
+      ["8", "16"],
+      ["99", ""],
+    ]) {
+      const input: ReportInput = { ...base, employeeFilter, projectFilter };
+      const shown = buildReportView(input);
+      const plain = plainGroups(input);
+      expect(shown.groups).toEqual(plain.groups);
+      expect(shown.hoursPerEmployee).toEqual(plain.hoursPerEmployee);
+    }
+  });
+});

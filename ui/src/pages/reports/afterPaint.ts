@@ -1,0 +1,19 @@
+// The native side answers commands on the thread that also puts the page on screen, so a state
+// set just before a long command is drawn only after it. Waiting for the next frame, and one task
+// more so that the frame can be handed to the window, shows it first.
+
+/** Longest wait, for a page that draws no frames (hidden): then the work just goes on. */
+const NO_FRAME_WAIT_MS = 100;
+
+export function afterPaint(): Promise<void> {
+  return new Promise((resolve) => {
+    const fallback = setTimeout(resolve, NO_FRAME_WAIT_MS);
+    if (typeof requestAnimationFrame !== "function") return;
+    requestAnimationFrame(() =>
+      setTimeout(() => {
+        clearTimeout(fallback);
+        resolve();
+      }, 0),
+    );
+  });
+}
