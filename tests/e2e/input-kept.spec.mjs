@@ -116,6 +116,8 @@ describe("timesheet", () => {
     await page.getByText("Woche wird geladen…").waitFor();
     assert.equal(await hours(page).isDisabled(), true);
     assert.equal(await page.getByRole("button", { name: "Woche füllen" }).isDisabled(), true);
+    // Saving now would store the rows of the week before under the dates of this one.
+    assert.equal(await page.getByRole("button", { name: "Speichern" }).isDisabled(), true);
     await hours(page).click({ force: true });
     await page.keyboard.type("5");
     await page.getByText("Woche wird geladen…").waitFor({ state: "detached" });
