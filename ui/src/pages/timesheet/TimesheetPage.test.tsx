@@ -175,7 +175,7 @@ describe("entering and saving", () => {
     installTimesheetBridge({ save_timesheet: () => reply.promise });
     render(<TimesheetPage />);
     await listsLoaded();
-    chooseEmployee("1");
+    await chooseEmployeeAndLoad("1");
     saveButton().click();
     await waitFor(() => expect(saveButton()).toBeDisabled());
     expect(saveButton()).toHaveAttribute("aria-busy", "true");
