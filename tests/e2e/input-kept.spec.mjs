@@ -111,7 +111,7 @@ describe("timesheet", () => {
 
   it("takes no input while its week loads, so the loaded week replaces nothing typed", async () => {
     const page = await openWeek();
-    harness.delays.get_timesheet = 800;
+    harness.delays.get_timesheet = 2500;
     await page.getByLabel("Kalenderwoche").fill("2025-W03");
     await page.getByText("Woche wird geladen…").waitFor();
     assert.equal(await hours(page).isDisabled(), true);
