@@ -111,11 +111,13 @@ describe("timesheet", () => {
 
   it("takes no input while its week loads, so the loaded week replaces nothing typed", async () => {
     const page = await openWeek();
-    harness.delays.get_timesheet = 800;
+    harness.delays.get_timesheet = 2500;
     await page.getByLabel("Kalenderwoche").fill("2025-W03");
     await page.getByText("Woche wird geladen…").waitFor();
     assert.equal(await hours(page).isDisabled(), true);
     assert.equal(await page.getByRole("button", { name: "Woche füllen" }).isDisabled(), true);
+    // Saving now would store the rows of the week before under the dates of this one.
+    assert.equal(await page.getByRole("button", { name: "Speichern" }).isDisabled(), true);
     await hours(page).click({ force: true });
     await page.keyboard.type("5");
     await page.getByText("Woche wird geladen…").waitFor({ state: "detached" });

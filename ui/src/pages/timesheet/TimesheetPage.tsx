@@ -276,10 +276,11 @@ export function TimesheetPage() {
           {T.WEEK_SUM_LABEL}
           <b>{formatPointDecimal(weekTotal)} h</b>
         </div>
+        {/* While a week loads, the rows on screen belong to the week before. */}
         <button
           type="button"
           className="btn-primary"
-          disabled={saving}
+          disabled={saving || loading}
           aria-busy={saving}
           onClick={() => void saveWeek()}
         >
