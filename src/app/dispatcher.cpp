@@ -39,8 +39,4 @@ std::optional<Reply> dispatch_command(CommandContext& context, const Request& re
     return std::nullopt;
 }
 
-std::string command_not_found(std::string_view command) {
-    return "Command " + std::string(command) + " not found";
-}
-
 }  // namespace hourloom::ipc
