@@ -185,6 +185,11 @@ def rewrite(path, moved, kept):
         for (ns, name), target in moved.items():
             if ns in (old, "hourloom") and target != new and name not in kept.get(new, ()):
                 unqualified[name] = short(target)
+        # A file that leaves a namespace that still exists names what stays there with it.
+        if old not in (new, "hourloom") and old in kept:
+            for name in kept[old]:
+                if name not in kept.get(new, ()):
+                    unqualified[name] = short(old)
     # Code of a file outside every hourloom namespace reaches moved names only qualified.
 
     code = mask(text)
@@ -208,7 +213,9 @@ def rewrite(path, moved, kept):
             full = f"hourloom::{ns}"
             target = moved.get((full, name))
             if target:
-                replacement = f"{prefix or ''}{short(target)}::{name}"
+                # Within its own namespace a name needs no qualifier.
+                same = not prefix and new is not None and target == new
+                replacement = name if same else f"{prefix or ''}{short(target)}::{name}"
         elif name in unqualified:
             before = code[max(0, m.start() - 2):m.start()]
             after = code[m.end():m.end() + 2]
