@@ -6,7 +6,7 @@
 #include "ipc/json_writer.hpp"
 #include "platform/path_text.hpp"
 
-namespace hourloom::api {
+namespace hourloom::app {
 
 std::int64_t count_rows(db::Connection& conn, std::string_view table) {
     if (!db::table_exists(conn, table)) return 0;
@@ -19,7 +19,7 @@ std::int64_t count_rows(db::Connection& conn, std::string_view table) {
     return count ? *count : 0;
 }
 
-DbInfo debug_db_info(DbState& state) {
+DbInfo debug_db_info(db::DbState& state) {
     std::lock_guard path_lock(state.path_lock);
     std::lock_guard conn_lock(state.conn_lock);
     DbInfo info;
@@ -50,4 +50,4 @@ std::string db_info_to_json(const DbInfo& info) {
     return writer.take();
 }
 
-}  // namespace hourloom::api
+}  // namespace hourloom::app

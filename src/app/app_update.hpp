@@ -5,7 +5,7 @@
 
 #include "base/result.hpp"
 
-namespace hourloom::api {
+namespace hourloom::app {
 
 // The expected signer of update packages (the common name of the signing certificate).
 inline constexpr std::string_view update_publisher = HOURLOOM_UPDATE_PUBLISHER;
@@ -31,4 +31,4 @@ inline constexpr std::string_view wrong_publisher_end = "“ signiert. Die Insta
 // Returns only on failure; after a successful installer start the process has ended (status 0).
 Status install_update_msi(const std::string& url);
 
-}  // namespace hourloom::api
+}  // namespace hourloom::app

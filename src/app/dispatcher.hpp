@@ -7,12 +7,12 @@
 
 #include "ipc/command_entry.hpp"
 
-namespace hourloom::ipc {
+namespace hourloom::app {
 
 // The reply for a command in the table, or nothing when the name is not in it.
-std::optional<Reply> dispatch_command(CommandContext& context, const Request& request);
+std::optional<ipc::Reply> dispatch_command(ipc::CommandContext& context, const ipc::Request& request);
 
 // Every command the program answers, in table order.
-std::span<const CommandEntry> command_table();
+std::span<const ipc::CommandEntry> command_table();
 
-}  // namespace hourloom::ipc
+}  // namespace hourloom::app

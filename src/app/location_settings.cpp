@@ -7,7 +7,7 @@
 #include "platform/os_error.hpp"
 #include "platform/path_text.hpp"
 
-namespace hourloom::timesheet {
+namespace hourloom::app {
 
 bool is_first_start(const ShellHandle& app) {
     auto app_data_dir = app.app_data_dir();
@@ -44,4 +44,4 @@ std::error_code create_parent_folder(const std::filesystem::path& file) {
     return ec;
 }
 
-}  // namespace hourloom::timesheet
+}  // namespace hourloom::app

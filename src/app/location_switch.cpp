@@ -10,26 +10,26 @@
 #include "platform/os_error.hpp"
 #include "platform/path_text.hpp"
 
-namespace hourloom::timesheet {
+namespace hourloom::app {
 namespace {
 
 using log::Level;
 using log::target_timesheet;
 
 // Puts the new connection in place; the one it replaces is closed.
-void switch_connection(DbState& state, db::Connection conn) {
+void switch_connection(db::DbState& state, db::Connection conn) {
     std::lock_guard lock(state.conn_lock);
     state.conn = std::move(conn);
 }
 
-void end_fallback(DbState& state) {
+void end_fallback(db::DbState& state) {
     std::lock_guard lock(state.fallback_lock);
     state.using_fallback = false;
 }
 
 }  // namespace
 
-Status set_db_path(const ShellHandle& app, DbState& state, const SetDbPathArgs& args) {
+Status set_db_path(const ShellHandle& app, db::DbState& state, const SetDbPathArgs& args) {
     // The file system would cut the path at a NUL and create folders for its first part; open_db
     // refuses such a path without touching the disk, so it is asked first.
     const std::filesystem::path new_path = platform::path_from_utf8(args.new_path);
@@ -57,7 +57,7 @@ Status set_db_path(const ShellHandle& app, DbState& state, const SetDbPathArgs& 
     return write_settings_file(file, settings_with_db_path(file, platform::path_to_utf8_lossy(new_path)));
 }
 
-Result<bool> retry_db_connect(DbState& state) {
+Result<bool> retry_db_connect(db::DbState& state) {
     std::filesystem::path path;
     {
         std::lock_guard lock(state.path_lock);
@@ -95,4 +95,4 @@ Result<bool> retry_db_connect(DbState& state) {
     return true;
 }
 
-}  // namespace hourloom::timesheet
+}  // namespace hourloom::app

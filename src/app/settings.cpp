@@ -6,7 +6,7 @@
 #include "platform/os_error.hpp"
 #include "platform/regular_file.hpp"
 
-namespace hourloom {
+namespace hourloom::app {
 namespace {
 
 using nlohmann::json;
@@ -138,4 +138,4 @@ std::filesystem::path default_db_path(const ShellHandle& app, const std::filesys
     return base / "Hourloom" / "hourloom.sqlite3";
 }
 
-}  // namespace hourloom
+}  // namespace hourloom::app

@@ -8,7 +8,7 @@
 
 #include "base/result.hpp"
 
-namespace hourloom {
+namespace hourloom::app {
 
 class ShellHandle;
 
@@ -46,4 +46,4 @@ std::filesystem::path default_db_path(const ShellHandle& app, const std::filesys
 // FIFO or device there would otherwise block the read).
 std::optional<std::string> read_whole_file(const std::filesystem::path& file);
 
-}  // namespace hourloom
+}  // namespace hourloom::app

@@ -8,7 +8,7 @@
 #include "db/schema.hpp"
 #include "platform/path_text.hpp"
 
-namespace hourloom {
+namespace hourloom::app {
 namespace {
 
 using log::Level;
@@ -30,7 +30,7 @@ void create_folder(const std::filesystem::path& folder, bool is_app_data_dir) {
 
 }  // namespace
 
-Result<std::unique_ptr<DbState>> setup_hook(const ShellHandle& app) {
+Result<std::unique_ptr<db::DbState>> setup_hook(const ShellHandle& app) {
     auto app_data_dir = app.app_data_dir();
     if (!app_data_dir) return make_error("app_data_dir: " + app_data_dir.error());
     create_folder(*app_data_dir, true);
@@ -46,7 +46,7 @@ Result<std::unique_ptr<DbState>> setup_hook(const ShellHandle& app) {
         db_path.native().find(std::filesystem::path::value_type{}) != std::filesystem::path::string_type::npos;
     if (db_path.has_parent_path() && !holds_nul) create_folder(db_path.parent_path(), false);
 
-    auto state = std::make_unique<DbState>();
+    auto state = std::make_unique<db::DbState>();
     auto opened = db::open_db(db_path);
     if (opened) {
         state->conn = std::move(opened).value();
@@ -80,4 +80,4 @@ Result<std::unique_ptr<DbState>> setup_hook(const ShellHandle& app) {
     return state;
 }
 
-}  // namespace hourloom
+}  // namespace hourloom::app

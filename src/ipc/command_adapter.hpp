@@ -79,10 +79,10 @@ inline constexpr bool is_result<Result<T>> = true;
 template <class P>
 decltype(auto) receive(CommandContext& context) {
     using T = std::remove_cvref_t<P>;
-    if constexpr (std::is_same_v<T, DbState>) {
+    if constexpr (std::is_same_v<T, db::DbState>) {
         return (*context.state);
     } else {
-        static_assert(std::is_same_v<T, ShellHandle>, "a body receives DbState or ShellHandle");
+        static_assert(std::is_same_v<T, app::ShellHandle>, "a body receives DbState or ShellHandle");
         return (*context.app);
     }
 }

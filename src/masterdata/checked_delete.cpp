@@ -4,7 +4,7 @@
 #include "db/schema.hpp"
 #include "masterdata/count_where.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 namespace {
 
 // The row and all its entries, or nothing: every exit before the commit rolls back.
@@ -44,4 +44,4 @@ Status checked_delete(db::Connection& conn, const CheckedDelete& kind, const std
     return delete_row(conn, kind, id);
 }
 
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

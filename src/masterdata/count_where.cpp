@@ -1,6 +1,6 @@
 #include "masterdata/count_where.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 
 std::int64_t count_where(db::Connection& conn, std::string_view sql, std::string_view value) {
     // Bound as text so the id column is compared as text, exactly as the entries store it.
@@ -12,4 +12,4 @@ std::int64_t count_where(db::Connection& conn, std::string_view sql, std::string
     return count ? *count : 0;
 }
 
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

@@ -6,7 +6,7 @@
 #include "masterdata/checked_delete.hpp"
 #include "masterdata/list_rows.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 namespace {
 
 constexpr ListQuery active_employees{
@@ -46,18 +46,18 @@ std::vector<Employee> list_active_employees(db::Connection& conn) {
     return list_rows<Employee>(conn, active_employees, employee_from_row);
 }
 
-std::vector<Employee> get_employees(DbState& state) {
+std::vector<Employee> get_employees(db::DbState& state) {
     std::lock_guard lock(state.conn_lock);
     return list_active_employees(state.conn);
 }
 
-std::vector<Employee> get_employees_ex(DbState& state, const ListArgs& args) {
+std::vector<Employee> get_employees_ex(db::DbState& state, const ListArgs& args) {
     std::lock_guard lock(state.conn_lock);
     if (!args.include_archived) return list_active_employees(state.conn);
     return list_rows<Employee>(state.conn, all_employees, employee_from_row);
 }
 
-Status add_employee(DbState& state, const std::string& /*id: the database assigns the key*/,
+Status add_employee(db::DbState& state, const std::string& /*id: the database assigns the key*/,
                     const std::string& name) {
     std::lock_guard lock(state.conn_lock);
     auto inserted = db::execute_statement(state.conn, "INSERT INTO employees (name) VALUES (?1)",
@@ -69,7 +69,7 @@ Status add_employee(DbState& state, const std::string& /*id: the database assign
     return {};
 }
 
-Status archive_employee(DbState& state, const std::string& id, bool archived) {
+Status archive_employee(db::DbState& state, const std::string& id, bool archived) {
     std::lock_guard lock(state.conn_lock);
     auto key = parse_id(id);
     if (!key) return make_error("Ungültige Mitarbeiter-ID");
@@ -82,7 +82,7 @@ Status archive_employee(DbState& state, const std::string& id, bool archived) {
     return {};
 }
 
-Status set_employee_overtime_rate(DbState& state, const SetEmpOvertimeRateArgs& args) {
+Status set_employee_overtime_rate(db::DbState& state, const SetEmpOvertimeRateArgs& args) {
     if (args.overtime_rate_eur_h < 0) return make_error("Überstunden-Satz darf nicht negativ sein.");
     std::lock_guard lock(state.conn_lock);
     auto key = parse_id(args.employee_id);
@@ -94,7 +94,7 @@ Status set_employee_overtime_rate(DbState& state, const SetEmpOvertimeRateArgs& 
     return {};
 }
 
-Status set_employee_grade(DbState& state, const SetEmpGradeArgs& args) {
+Status set_employee_grade(db::DbState& state, const SetEmpGradeArgs& args) {
     auto employee = parse_id(args.employee_id);
     if (!employee) return make_error("employee_id ungültig");
     std::lock_guard lock(state.conn_lock);
@@ -111,13 +111,13 @@ Status set_employee_grade(DbState& state, const SetEmpGradeArgs& args) {
     return {};
 }
 
-Status delete_employee_checked(DbState& state, const std::string& id, bool force) {
+Status delete_employee_checked(db::DbState& state, const std::string& id, bool force) {
     std::lock_guard lock(state.conn_lock);
     return checked_delete(state.conn, employee_delete, id, force);
 }
 
-void delete_employee(DbState& state, const std::string& id, bool force) {
+void delete_employee(db::DbState& state, const std::string& id, bool force) {
     (void)delete_employee_checked(state, id, force);
 }
 
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

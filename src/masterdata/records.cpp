@@ -1,6 +1,6 @@
 #include "masterdata/records.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 namespace {
 
 // A key column: only INTEGER values, given as decimal text.
@@ -137,4 +137,4 @@ std::optional<Grade> grade_from_row(db::Statement& row) {
     return Grade{std::move(*id), std::move(*name), *rate, *overtime};
 }
 
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

@@ -8,7 +8,7 @@
 #include "db/database.hpp"
 #include "ipc/json_writer.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 
 struct Employee {
     std::string id;
@@ -55,4 +55,4 @@ std::optional<Project> project_from_row(db::Statement& row);
 std::optional<Food> food_from_row(db::Statement& row);
 std::optional<Grade> grade_from_row(db::Statement& row);
 
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

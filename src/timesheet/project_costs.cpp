@@ -29,14 +29,14 @@ db::Value filter_value(const std::optional<std::string>& filter) {
 
 }  // namespace
 
-Result<std::vector<ProjectCostRow>> report_project_costs(DbState& state, const ProjectCostArgs& args) {
+Result<std::vector<ProjectCostRow>> report_project_costs(db::DbState& state, const ProjectCostArgs& args) {
     std::lock_guard lock(state.conn_lock);
     auto stmt = db::prepare_query(state.conn, sql::project_costs, {db::text(args.from), db::text(args.to)});
     if (!stmt) return std::move(stmt).take_error();
     return db::collect_rows<ProjectCostRow>(*stmt, read_cost_row);
 }
 
-Result<std::vector<ProjectCostRow>> report_project_costs_filtered(DbState& state,
+Result<std::vector<ProjectCostRow>> report_project_costs_filtered(db::DbState& state,
                                                                   const ProjectCostFilteredArgs& args) {
     std::lock_guard lock(state.conn_lock);
     auto stmt = db::prepare_query(state.conn, sql::project_costs_filtered,

@@ -60,9 +60,9 @@ TEST_F(AppDbInfoTest, ShowsTheFallbackFlagAndAPathThatIsNotUtf8) {
 
 TEST_F(AppDbInfoTest, CountRowsAnswersZeroForWhatCannotBeCounted) {
     exec("CREATE VIEW employees_view AS SELECT * FROM employees; INSERT INTO employees (name) VALUES ('A');");
-    EXPECT_EQ(api::count_rows(state.conn, "employees"), 1);
-    EXPECT_EQ(api::count_rows(state.conn, "employees_view"), 0);  // not a table
-    EXPECT_EQ(api::count_rows(state.conn, "missing"), 0);
+    EXPECT_EQ(app::count_rows(state.conn, "employees"), 1);
+    EXPECT_EQ(app::count_rows(state.conn, "employees_view"), 0);  // not a table
+    EXPECT_EQ(app::count_rows(state.conn, "missing"), 0);
 }
 
 TEST_F(AppDbInfoTest, AppVersionIsThePackageVersion) {

@@ -190,7 +190,7 @@ protected:
         world.path_dir = dir / "bin";
         for (const auto& folder : {world.home, world.temp, world.path_dir}) std::filesystem::create_directories(folder);
         pki.make_ca("Test Root");
-        pki.make_signer("publisher", "/C=DE/O=Hourloom/CN=" + std::string(api::update_publisher), "Test Root");
+        pki.make_signer("publisher", "/C=DE/O=Hourloom/CN=" + std::string(app::update_publisher), "Test Root");
         server.serve("/unsigned.msi", minimal_msi());
         server.serve("/good.msi", pki.signed_package("publisher"));
     }
@@ -211,9 +211,9 @@ protected:
 TEST_F(AppUpdateTest, PackagesThatCannotBeFetchedOrAreNotTrustedAreRefusedAndTheHostGoesOn) {
     // Right name, but the root is not in the system store.
     pki.make_ca("Unknown Root");
-    pki.make_signer("stranger", "/CN=" + std::string(api::update_publisher), "Unknown Root");
+    pki.make_signer("stranger", "/CN=" + std::string(app::update_publisher), "Unknown Root");
     server.serve("/untrusted.msi", pki.signed_package("stranger"));
-    const std::string fetch_failed(api::update_text::download_failed);
+    const std::string fetch_failed(app::update_text::download_failed);
 
     HostRun run = run_host(world, {
                                       install_request(server.url("/missing.msi")),
@@ -231,8 +231,8 @@ TEST_F(AppUpdateTest, PackagesThatCannotBeFetchedOrAreNotTrustedAreRefusedAndThe
     EXPECT_EQ(run.lines[1], error_line(fetch_failed + "nur HTTPS-Adressen sind erlaubt"));
     EXPECT_EQ(run.lines[2], error_line(fetch_failed + "nur HTTPS-Adressen sind erlaubt"));
     EXPECT_EQ(run.lines[3].rfind(R"({"err":")" + fetch_failed, 0), 0u) << run.lines[3];  // no TLS there
-    EXPECT_EQ(run.lines[4], error_line(std::string(api::update_text::not_signed)));
-    EXPECT_EQ(run.lines[5], error_line(std::string(api::update_text::signature_invalid)));
+    EXPECT_EQ(run.lines[4], error_line(std::string(app::update_text::not_signed)));
+    EXPECT_EQ(run.lines[5], error_line(std::string(app::update_text::signature_invalid)));
     EXPECT_EQ(run.lines[6], version_reply);
     EXPECT_TRUE(entries_of(world.temp).empty());  // every downloaded file is gone again
 }
@@ -241,7 +241,7 @@ TEST_F(AppUpdateTest, ATrustedSignatureOfAnotherPublisherIsRefused) {
     if (!trust_test_root()) GTEST_SKIP() << "no private mount namespace on this machine";
     pki.make_signer("other", "/O=Hourloom/CN=Fremde Software GmbH", "Test Root");
     // Reads like the publisher in the printed subject, but holds no common name at all.
-    pki.make_signer("lookalike", "/O=x\\/CN=" + std::string(api::update_publisher), "Test Root");
+    pki.make_signer("lookalike", "/O=x\\/CN=" + std::string(app::update_publisher), "Test Root");
     server.serve("/other.msi", pki.signed_package("other"));
     server.serve("/lookalike.msi", pki.signed_package("lookalike"));
 
@@ -254,10 +254,10 @@ TEST_F(AppUpdateTest, ATrustedSignatureOfAnotherPublisherIsRefused) {
 
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(run.lines.size(), 4u);
-    EXPECT_EQ(run.lines[0], error_line(std::string(api::update_text::wrong_publisher_start) +
-                                       std::string(api::update_publisher) +
-                                       std::string(api::update_text::wrong_publisher_end)));
-    EXPECT_EQ(run.lines[1], error_line(std::string(api::update_text::signature_invalid)));
+    EXPECT_EQ(run.lines[0], error_line(std::string(app::update_text::wrong_publisher_start) +
+                                       std::string(app::update_publisher) +
+                                       std::string(app::update_text::wrong_publisher_end)));
+    EXPECT_EQ(run.lines[1], error_line(std::string(app::update_text::signature_invalid)));
     EXPECT_EQ(run.lines[2], passed_the_check);
     EXPECT_EQ(run.lines[3], version_reply);
     EXPECT_TRUE(entries_of(world.temp).empty());
@@ -266,7 +266,7 @@ TEST_F(AppUpdateTest, ATrustedSignatureOfAnotherPublisherIsRefused) {
 TEST_F(AppUpdateTest, APackageWithANestedSignatureIsRefusedWhicheverOfTheTwoIsTrusted) {
     if (!trust_test_root()) GTEST_SKIP() << "no private mount namespace on this machine";
     pki.make_ca("Unknown Root");
-    pki.make_signer("stranger", "/CN=" + std::string(api::update_publisher), "Unknown Root");
+    pki.make_signer("stranger", "/CN=" + std::string(app::update_publisher), "Unknown Root");
     pki.make_signer("other", "/CN=Fremde Software GmbH", "Test Root");
     // The verifier accepts either package, as one of its two signatures verifies.
     server.serve("/untrusted-primary.msi", pki.nested_package("stranger", "other"));
@@ -281,8 +281,8 @@ TEST_F(AppUpdateTest, APackageWithANestedSignatureIsRefusedWhicheverOfTheTwoIsTr
 
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(run.lines.size(), 4u);
-    EXPECT_EQ(run.lines[0], error_line(std::string(api::update_text::signature_invalid)));
-    EXPECT_EQ(run.lines[1], error_line(std::string(api::update_text::signature_invalid)));
+    EXPECT_EQ(run.lines[0], error_line(std::string(app::update_text::signature_invalid)));
+    EXPECT_EQ(run.lines[1], error_line(std::string(app::update_text::signature_invalid)));
     EXPECT_EQ(run.lines[2], passed_the_check);
     EXPECT_EQ(run.lines[3], version_reply);
     EXPECT_TRUE(entries_of(world.temp).empty());
@@ -290,7 +290,7 @@ TEST_F(AppUpdateTest, APackageWithANestedSignatureIsRefusedWhicheverOfTheTwoIsTr
 
 TEST_F(AppUpdateTest, AnUnreachableRevocationListHasItsOwnRefusal) {
     if (!trust_test_root()) GTEST_SKIP() << "no private mount namespace on this machine";
-    const std::string publisher = "/CN=" + std::string(api::update_publisher);
+    const std::string publisher = "/CN=" + std::string(app::update_publisher);
     pki.make_signer("listed", publisher, "Test Root", server.url("/lists/root.crl"));
     pki.make_signer("revoked", publisher, "Test Root", server.url("/lists/root.crl"));
     pki.make_signer("unreachable", publisher, "Test Root", server.url("/lists/missing.crl"));
@@ -311,8 +311,8 @@ TEST_F(AppUpdateTest, AnUnreachableRevocationListHasItsOwnRefusal) {
     ASSERT_EQ(run.lines.size(), 4u);
     EXPECT_EQ(run.lines[0], passed_the_check);
     if (verifier_reads_revocation_lists()) {
-        EXPECT_EQ(run.lines[1], error_line(std::string(api::update_text::signature_invalid)));
-        EXPECT_EQ(run.lines[2], error_line(std::string(api::update_text::revocation_unknown)));
+        EXPECT_EQ(run.lines[1], error_line(std::string(app::update_text::signature_invalid)));
+        EXPECT_EQ(run.lines[2], error_line(std::string(app::update_text::revocation_unknown)));
     } else {
         // An older verifier reads no lists: a revoked certificate goes unnoticed.
         EXPECT_EQ(run.lines[1], passed_the_check);
@@ -344,7 +344,7 @@ TEST_F(AppUpdateTest, AVerifiedPackageGoesToTheInstallerAsOneArgumentAndTheHostE
     EXPECT_EQ(arguments[1], "/i");
     const std::filesystem::path package = arguments[2];
     EXPECT_EQ(package.parent_path(), world.temp);
-    EXPECT_EQ(read_whole_file(package), read_whole_file(dir / "publisher.msi"));
+    EXPECT_EQ(app::read_whole_file(package), app::read_whole_file(dir / "publisher.msi"));
 }
 
 }  // namespace

@@ -110,7 +110,7 @@ TEST_F(ShellEmbeddedTable, EveryAssetDecompressesToTheBuiltFile) {
         previous = std::string(asset.path);
         embedded.insert(std::string(asset.path));
 
-        auto built = read_whole_file(source / std::string(asset.path).substr(1));
+        auto built = app::read_whole_file(source / std::string(asset.path).substr(1));
         ASSERT_TRUE(built.has_value()) << asset.path << " is embedded but not in " << source;
         auto bytes = decompress_asset(asset);
         ASSERT_TRUE(bytes.ok()) << bytes.error();

@@ -86,7 +86,7 @@ class ShellBridgeDispatch : public testing::CommandFixture {
 protected:
     std::string answer(const std::string& members) {
         BridgeRequest request = parsed(request_text(members));
-        return reply_envelope(run_program_command(&ipc::dispatch_command, context, request.request));
+        return reply_envelope(run_program_command(&app::dispatch_command, context, request.request));
     }
 };
 

@@ -43,7 +43,7 @@ TEST_F(DispatcherTest, GreetAndTheInterfaceTexts) {
 
 TEST_F(DispatcherTest, BytesBodyIsRefusedByCommandsWithJsonArguments) {
     Request request{"greet", Bytes{1, 2, 3}};
-    auto reply = dispatch_command(context, request);
+    auto reply = app::dispatch_command(context, request);
     ASSERT_TRUE(reply);
     EXPECT_FALSE(reply->ok);
     EXPECT_EQ(reply->text,
@@ -62,7 +62,7 @@ TEST(CommandTable, HoldsEachOfTheThirtySixNamesOnce) {
         "get_timesheet", "list_entries", "list_meals", "report_project_costs",
         "report_project_costs_filtered", "report_payroll_overtime", "set_db_path", "retry_db_connect"};
     std::multiset<std::string_view> names;
-    for (const auto& entry : command_table()) {
+    for (const auto& entry : app::command_table()) {
         EXPECT_TRUE(expected.count(entry.name)) << "unexpected command " << entry.name;
         names.insert(entry.name);
     }

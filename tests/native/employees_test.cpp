@@ -7,7 +7,7 @@
 #include "masterdata/count_where.hpp"
 #include "test_support.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 namespace {
 
 using testing::CommandFixture;
@@ -266,4 +266,4 @@ TEST(CountWhere, NeverFails) {
 }
 
 }  // namespace
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

@@ -50,7 +50,7 @@ TEST(LocationIpcTest, FromTheFallbackToAChosenFileAndBack) {
         R"({"ok":true})",
     };
     EXPECT_EQ(replies, expected);
-    EXPECT_EQ(read_whole_file(home.app_data_dir() / "settings.json"),
+    EXPECT_EQ(app::read_whole_file(home.app_data_dir() / "settings.json"),
               "{\n  \"db_path\": " + ipc::json_string(chosen.string()) + ",\n  \"x\": 1\n}");
 }
 
