@@ -26,7 +26,7 @@ Status delete_row(db::Connection& conn, const CheckedDelete& kind, const std::st
     auto key = parse_id(id);
     if (!key) return make_error(std::string(kind.invalid_id));
     if (auto deleted = db::execute_statement(conn, kind.delete_row_sql, {db::integer(*key)}); !deleted) {
-        return make_error("Löschen fehlgeschlagen: " + db::format_database_error(std::move(deleted).take_error()));
+        return make_error("Löschen fehlgeschlagen: " + deleted.error());
     }
     return {};
 }

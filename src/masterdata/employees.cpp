@@ -37,7 +37,7 @@ constexpr CheckedDelete employee_delete{
     employee_refusal};
 
 Error update_failed(const Error& error) {
-    return make_error("UPDATE employees fehlgeschlagen: " + db::format_database_error(error));
+    return make_error("UPDATE employees fehlgeschlagen: " + error.text);
 }
 
 }  // namespace
@@ -63,8 +63,7 @@ Status add_employee(db::DbState& state, const std::string& /*id: the database as
     auto inserted = db::execute_statement(state.conn, "INSERT INTO employees (name) VALUES (?1)",
                                           {db::text(trim_white_space(name))});
     if (!inserted) {
-        return make_error("Mitarbeiter konnte nicht hinzugefügt werden: " +
-                          db::format_database_error(std::move(inserted).take_error()));
+        return make_error("Mitarbeiter konnte nicht hinzugefügt werden: " + inserted.error());
     }
     return {};
 }
@@ -76,8 +75,7 @@ Status archive_employee(db::DbState& state, const std::string& id, bool archived
     auto updated = db::execute_statement(state.conn, "UPDATE employees SET is_archived=?1 WHERE id=?2",
                                          {db::integer(archived ? 1 : 0), db::integer(*key)});
     if (!updated) {
-        return make_error("Archivieren fehlgeschlagen: " +
-                          db::format_database_error(std::move(updated).take_error()));
+        return make_error("Archivieren fehlgeschlagen: " + updated.error());
     }
     return {};
 }

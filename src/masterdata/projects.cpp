@@ -69,8 +69,7 @@ Status archive_project(db::DbState& state, const std::string& id, bool archived)
     auto updated = db::execute_statement(state.conn, "UPDATE projects SET is_archived=?1 WHERE id=?2",
                                          {db::integer(archived ? 1 : 0), db::integer(*key)});
     if (!updated) {
-        return make_error("Archivieren fehlgeschlagen: " +
-                          db::format_database_error(std::move(updated).take_error()));
+        return make_error("Archivieren fehlgeschlagen: " + updated.error());
     }
     return {};
 }

@@ -39,7 +39,6 @@ struct Grade {
 };
 
 void employee_to_json(ipc::JsonWriter& out, const Employee& employee);
-void write_overtime_rate_eur_h_member(ipc::JsonWriter& out, double rate);
 void project_to_json(ipc::JsonWriter& out, const Project& project);
 void food_to_json(ipc::JsonWriter& out, const Food& food);
 void grade_to_json(ipc::JsonWriter& out, const Grade& grade);

@@ -10,7 +10,7 @@
 namespace hourloom::timesheet {
 namespace {
 
-// An `EntryRow` or `MealRow` whose texts point into the statement's current row.
+// A time-entry or meal row whose texts point into the statement's current row.
 struct EntryInRow {
     std::string_view employee_id, project_id, work_date;
     double hours = 0, overtime = 0, hours_decimal = 0, cost_eur = 0;

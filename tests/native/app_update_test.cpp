@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "app/app_update.hpp"
-#include "app/settings.hpp"
 #include "ipc/json_writer.hpp"
+#include "platform/regular_file.hpp"
 #include "signing_fixture.hpp"
 #include "test_support.hpp"
 
@@ -344,7 +344,7 @@ TEST_F(AppUpdateTest, AVerifiedPackageGoesToTheInstallerAsOneArgumentAndTheHostE
     EXPECT_EQ(arguments[1], "/i");
     const std::filesystem::path package = arguments[2];
     EXPECT_EQ(package.parent_path(), world.temp);
-    EXPECT_EQ(app::read_whole_file(package), app::read_whole_file(dir / "publisher.msi"));
+    EXPECT_EQ(platform::read_regular_file(package), platform::read_regular_file(dir / "publisher.msi"));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "app/settings.hpp"
+#include "platform/regular_file.hpp"
 
 namespace hourloom::testing {
 
@@ -90,7 +90,7 @@ std::string TestPki::revocation_list(const std::string& ca, const std::vector<st
     const auto pem = state / "list.pem", der = state / "list.crl";
     run_command("openssl ca -batch -config " + shell_quoted(config) + " -gencrl -out " + shell_quoted(pem));
     run_command("openssl crl -in " + shell_quoted(pem) + " -outform DER -out " + shell_quoted(der));
-    auto bytes = app::read_whole_file(der);
+    auto bytes = platform::read_regular_file(der);
     EXPECT_TRUE(bytes) << "no revocation list of " << ca;
     return bytes.value_or(std::string());
 }
@@ -106,14 +106,14 @@ std::string TestPki::signed_package(const std::string& signer) {
     const auto in = folder_ / "unsigned.msi";
     std::ofstream(in, std::ios::binary) << minimal_msi();
     sign(signer, in, package(signer), false);
-    return app::read_whole_file(package(signer)).value_or(std::string());
+    return platform::read_regular_file(package(signer)).value_or(std::string());
 }
 
 std::string TestPki::nested_package(const std::string& primary, const std::string& nested) {
     signed_package(primary);
     const auto out = package(primary + "+" + nested);
     sign(nested, package(primary), out, true);
-    return app::read_whole_file(out).value_or(std::string());
+    return platform::read_regular_file(out).value_or(std::string());
 }
 
 std::string TestPki::signature_of(const std::string& package_name) {
@@ -121,7 +121,7 @@ std::string TestPki::signature_of(const std::string& package_name) {
     std::filesystem::remove(out);
     run_or_fail("osslsigncode extract-signature -in " + shell_quoted(package(package_name)) + " -out " +
                 shell_quoted(out));
-    return app::read_whole_file(out).value_or(std::string());
+    return platform::read_regular_file(out).value_or(std::string());
 }
 
 }  // namespace hourloom::testing
