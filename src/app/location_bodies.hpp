@@ -5,10 +5,8 @@
 #include "db/db_state.hpp"
 
 namespace hourloom::app {
-class ShellHandle;
-}  // namespace hourloom::app
 
-namespace hourloom::app {
+class ShellHandle;
 
 // True unless settings.json is readable JSON holding an object with a "db_path" member.
 bool is_first_start(const ShellHandle& app);
@@ -21,8 +19,5 @@ Status set_db_path(const ShellHandle& app, db::DbState& state, const SetDbPathAr
 
 // Opens db_path again; true when the file database is now in use.
 Result<bool> retry_db_connect(db::DbState& state);
-
-// The folder that holds `file`, with all missing parents; nothing to do for a bare file name.
-std::error_code create_parent_folder(const std::filesystem::path& file);
 
 }  // namespace hourloom::app

@@ -2,9 +2,8 @@
 // connection and the flags, one lock at a time.
 #include <mutex>
 
+#include "app/db_file.hpp"
 #include "app/location_bodies.hpp"
-#include "app/settings.hpp"
-#include "app/shell_handle.hpp"
 #include "base/log.hpp"
 #include "db/schema.hpp"
 #include "platform/os_error.hpp"
@@ -30,16 +29,16 @@ void end_fallback(db::DbState& state) {
 }  // namespace
 
 Status set_db_path(const ShellHandle& app, db::DbState& state, const SetDbPathArgs& args) {
-    // The file system would cut the path at a NUL and create folders for its first part; open_db
-    // refuses such a path without touching the disk, so it is asked first.
+    // open_db refuses a path with a NUL without touching the disk, so it gives the text.
     const std::filesystem::path new_path = platform::path_from_utf8(args.new_path);
-    if (args.new_path.find('\0') != std::string::npos) return db::open_db(new_path).take_error();
+    if (holds_nul(new_path)) return db::open_db(new_path).take_error();
     if (auto error = create_parent_folder(new_path)) return make_error(platform::os_error_text(error));
 
-    auto opened = db::open_db(new_path);
+    Status migrated;
+    auto opened = open_and_migrate(new_path, migrated);
     if (!opened) return std::move(opened).take_error();
+    if (!migrated) return migrated;
     db::Connection conn = std::move(opened).value();
-    if (auto migrated = db::ensure_timesheet_schema(conn); !migrated) return migrated;
 
     switch_connection(state, std::move(conn));
     {
@@ -47,14 +46,7 @@ Status set_db_path(const ShellHandle& app, db::DbState& state, const SetDbPathAr
         state.db_path = new_path;
     }
     end_fallback(state);
-
-    auto app_data_dir = app.app_data_dir();
-    if (!app_data_dir) return make_error("unknown path");
-    std::error_code ec;
-    std::filesystem::create_directories(*app_data_dir, ec);
-    if (ec) return make_error(platform::os_error_text(ec));
-    const auto file = settings_path(*app_data_dir);
-    return write_settings_file(file, settings_with_db_path(file, platform::path_to_utf8_lossy(new_path)));
+    return record_db_path(app, new_path);
 }
 
 Result<bool> retry_db_connect(db::DbState& state) {
@@ -74,7 +66,8 @@ Result<bool> retry_db_connect(db::DbState& state) {
         });
     }
 
-    auto opened = db::open_db(path);
+    Status migrated;
+    auto opened = open_and_migrate(path, migrated);
     if (!opened) {
         log::record(Level::warn, target_timesheet, [&] {
             return "retry_db_connect: Öffnen der Datei-DB fehlgeschlagen (" + path_text +
@@ -83,7 +76,7 @@ Result<bool> retry_db_connect(db::DbState& state) {
         return false;
     }
     db::Connection conn = std::move(opened).value();
-    if (auto migrated = db::ensure_timesheet_schema(conn); !migrated) {
+    if (!migrated) {
         log::record(Level::error, target_timesheet,
                     [&] { return "retry_db_connect: Migration fehlgeschlagen: " + migrated.error(); });
     }

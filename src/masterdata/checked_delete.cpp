@@ -2,7 +2,6 @@
 
 #include "base/text.hpp"
 #include "db/schema.hpp"
-#include "masterdata/count_where.hpp"
 
 namespace hourloom::masterdata {
 namespace {
@@ -37,7 +36,9 @@ Status checked_delete(db::Connection& conn, const CheckedDelete& kind, const std
                       bool force) {
     std::int64_t entries = 0;
     if (db::table_exists(conn, "timesheet_entries")) {
-        entries = count_where(conn, kind.count_entries_sql, id);
+        // Bound as text so the id column is compared as text, exactly as the entries store it;
+        // a count that cannot be taken counts as none.
+        entries = db::query_integer_with_params(conn, kind.count_entries_sql, {db::text(id)}).value_or(0);
     }
     if (entries > 0 && !force) return make_error(kind.refusal(entries));
     if (entries > 0) return delete_with_entries(conn, kind, id);
