@@ -5,6 +5,7 @@
 
 #include "app/dispatcher.hpp"
 #include "ipc/arguments.hpp"
+#include "ipc/command_adapter.hpp"
 #include "test_support.hpp"
 
 namespace hourloom::ipc {
@@ -13,6 +14,13 @@ namespace {
 using testing::CommandFixture;
 
 class DispatcherTest : public CommandFixture {};
+
+// The adapter accepts a reader only for a body parameter of exactly its value type.
+static_assert(adapter::reader_fits<const std::string&, text_argument<"id">>);
+static_assert(adapter::reader_fits<std::string_view, borrowed_text_argument<"name">>);
+static_assert(adapter::reader_fits<bool, flag_argument<"force">>);
+static_assert(!adapter::reader_fits<double, flag_argument<"force">>);
+static_assert(!adapter::reader_fits<std::string_view, text_argument<"id">>);
 
 TEST_F(DispatcherTest, GreetAndTheInterfaceTexts) {
     struct Case {
