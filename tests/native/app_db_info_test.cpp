@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_db_info.hpp"
+#include "base/identity.hpp"
 #include "ipc/json_writer.hpp"
 #include "test_support.hpp"
 
@@ -66,8 +67,9 @@ TEST_F(AppDbInfoTest, CountRowsAnswersZeroForWhatCannotBeCounted) {
 }
 
 TEST_F(AppDbInfoTest, AppVersionIsThePackageVersion) {
-    EXPECT_EQ(call("get_app_version"), "\"0.2.0\"");
-    EXPECT_EQ(call("get_app_version", "null"), "\"0.2.0\"");
+    const std::string version = "\"" + std::string(identity::version) + "\"";
+    EXPECT_EQ(call("get_app_version"), version);
+    EXPECT_EQ(call("get_app_version", "null"), version);
 }
 
 }  // namespace

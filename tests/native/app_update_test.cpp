@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/app_update.hpp"
+#include "base/identity.hpp"
 #include "ipc/json_writer.hpp"
 #include "platform/regular_file.hpp"
 #include "signing_fixture.hpp"
@@ -164,7 +165,7 @@ std::string install_request(const std::string& url) {
 std::string error_line(const std::string& text) { return R"({"err":)" + ipc::json_string(text) + "}"; }
 
 const std::string version_request = R"({"cmd":"get_app_version"})";
-const std::string version_reply = R"({"ok":"0.2.0"})";
+const std::string version_reply = R"({"ok":")" + std::string(identity::version) + R"("})";
 
 std::vector<std::string> entries_of(const std::filesystem::path& folder) {
     std::vector<std::string> names;

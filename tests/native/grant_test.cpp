@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "base/identity.hpp"
 #include "bridge/bridge_request.hpp"
 #include "bridge/file_write.hpp"
 #include "bridge/shell_config.hpp"
@@ -27,7 +28,7 @@ TEST(ShellConfig, CompiledInIdentityWindowAndSecurity) {
     auto config = load_shell_config();
     ASSERT_TRUE(config.ok()) << config.error();
     EXPECT_EQ(config->identity.product_name, "Hourloom");
-    EXPECT_EQ(config->identity.version, "0.2.0");
+    EXPECT_EQ(config->identity.version, identity::version);
     EXPECT_EQ(config->identity.identifier, "com.user.hourloom");
     ASSERT_EQ(config->windows.size(), 1u);
     const WindowConfig& window = config->windows.front();
