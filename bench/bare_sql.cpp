@@ -79,7 +79,7 @@ bool table_present(sqlite3* db, const char* name, BareResult& result) {
     if (!prepare(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 LIMIT 1", stmt, result)) return false;
     bind_text(stmt, 1, name);
     const bool found = sqlite3_step(stmt.handle) == SQLITE_ROW;
-    if (found) result.checksum += sqlite3_column_int64(stmt.handle, 0);
+    if (found) result.checksum += static_cast<double>(sqlite3_column_int64(stmt.handle, 0));
     return found;
 }
 

@@ -135,7 +135,7 @@ ipc::Request request(const std::string& command, const std::string& args_json) {
 // The command through the dispatcher: arguments read, lock, body, JSON reply.
 std::function<std::optional<std::string>()> dispatched(ipc::CommandContext& context, ipc::Request req) {
     return [&context, req = std::move(req)]() -> std::optional<std::string> {
-        auto r = ipc::dispatch_command(context, req);
+        auto r = app::dispatch_command(context, req);
         if (!r || !r->ok) {
             std::cerr << req.command << ": " << (r ? r->text : "not found") << '\n';
             return std::nullopt;
@@ -376,7 +376,7 @@ SizeRun run_size(int years, const std::filesystem::path& dir, const std::filesys
     setting.empty_db_path = (dir / "bench-empty.sqlite3").string();
     if (auto empty = open_migrated(setting.empty_db_path); !empty) fail(empty.error());
 
-    DbState state;
+    db::DbState state;
     auto conn = open_migrated(setting.db_path);
     if (!conn) fail(conn.error());
     state.conn = std::move(conn).value();

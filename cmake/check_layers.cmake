@@ -1,6 +1,9 @@
 # Fails when a quoted include of src/ or tools/ crosses from one folder into another along an edge
-# that cmake/layers.cmake does not allow, when a folder of src/ is no layer there, or when the
-# list itself names a folder that is not below the one naming it.
+# that cmake/layers.cmake does not allow, when a folder of src/ is no layer there, when the
+# list itself names a folder that is not below the one naming it, or when a source of src/<folder>
+# opens a namespace other than hourloom::<folder> (or one inside it). `base` is the root namespace
+# `hourloom` and its own small ones (`hourloom::log`); a block that only forward-declares another
+# folder's types (`namespace hourloom::db {` then `struct DbState;` lines) is allowed anywhere.
 #
 #   cmake -DROOT=<source tree> -P cmake/check_layers.cmake
 
@@ -29,6 +32,32 @@ foreach(folder IN LISTS folders)
   endif()
 endforeach()
 
+# Appends to `problems` every namespace that `source` opens outside its folder's.
+function(check_namespaces source folder)
+  file(READ ${ROOT}/${source} text)
+  # Semicolons would split the text as a list; forward declarations are taken out first.
+  string(REPLACE ";" "<semicolon>" text "\n${text}")
+  string(REGEX REPLACE "\nnamespace hourloom[a-z_:]* {(\n(class|struct) [A-Za-z0-9_]+<semicolon>)+\n}" "" text "${text}")
+  string(REGEX MATCHALL "\nnamespace hourloom[a-z_:]* {" opened "${text}")
+  foreach(line IN LISTS opened)
+    string(REGEX REPLACE "\nnamespace (hourloom[a-z_:]*) {" "\\1" namespace "${line}")
+    if(folder STREQUAL base)
+      string(REGEX REPLACE "^hourloom(::)?([a-z_]*).*" "\\2" first "${namespace}")
+      if(NOT first IN_LIST HOURLOOM_LAYERS)
+        continue()
+      endif()
+      set(expected "hourloom")
+    else()
+      set(expected "hourloom::${folder}")
+      if(namespace STREQUAL expected OR namespace MATCHES "^hourloom::${folder}::")
+        continue()
+      endif()
+    endif()
+    list(APPEND problems "${source}: namespace ${namespace} in src/${folder} (expected ${expected})")
+  endforeach()
+  set(problems ${problems} PARENT_SCOPE)
+endfunction()
+
 file(GLOB_RECURSE sources RELATIVE ${ROOT}
   ${ROOT}/src/*.cpp ${ROOT}/src/*.hpp ${ROOT}/src/*.h ${ROOT}/src/*.in
   ${ROOT}/tools/*.cpp ${ROOT}/tools/*.hpp)
@@ -38,6 +67,9 @@ foreach(source IN LISTS sources)
     set(from ${CMAKE_MATCH_1})
   else()
     set(from tools)
+  endif()
+  if(NOT from STREQUAL tools)
+    check_namespaces(${source} ${from})
   endif()
   file(STRINGS ${ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
   foreach(line IN LISTS includes)
@@ -55,7 +87,7 @@ endforeach()
 
 if(problems)
   list(JOIN problems "\n  " text)
-  message(FATAL_ERROR "Include edges outside cmake/layers.cmake:\n  ${text}")
+  message(FATAL_ERROR "Includes or namespaces outside the layers of cmake/layers.cmake:\n  ${text}")
 endif()
 list(LENGTH sources count)
-message(STATUS "Layers: ${count} files, every include edge allowed")
+message(STATUS "Layers: ${count} files, every include edge allowed, every namespace its folder's")

@@ -16,7 +16,7 @@ set(HOURLOOM_LAYER_masterdata base platform db ipc)              # employees, gr
 set(HOURLOOM_LAYER_timesheet base platform db ipc)               # timesheets and reports
 set(HOURLOOM_LAYER_app base platform db ipc masterdata timesheet) # start-up, settings, command table
 set(HOURLOOM_LAYER_assets base)                                  # the page's embedded files
-set(HOURLOOM_LAYER_bridge base platform ipc app)                 # the shell's GTK-free half
+set(HOURLOOM_LAYER_bridge base platform ipc)                     # the shell's GTK-free half
 set(HOURLOOM_LAYER_shell base platform db ipc app assets bridge) # the GTK window
 
 # The command host in tools/ sits where the shell does.

@@ -40,14 +40,14 @@ std::string handle_line(hourloom::ipc::CommandContext& context, const std::strin
     if (auto asset = message->find("asset"); asset != message->end()) return asset_line(*asset);
     auto request = bridge::read_request(std::move(message).value());
     if (!request) return bridge::error_envelope(request.error());
-    return bridge::reply_envelope(bridge::run_program_command(&hourloom::ipc::dispatch_command, context, request->request));
+    return bridge::reply_envelope(bridge::run_program_command(&hourloom::app::dispatch_command, context, request->request));
 }
 
 }  // namespace
 
 int main() {
-    hourloom::ShellHandle app;
-    auto state = hourloom::setup_hook(app);
+    hourloom::app::ShellHandle app;
+    auto state = hourloom::app::setup_hook(app);
     if (!state) {
         std::cerr << state.error() << '\n';
         return 101;

@@ -6,7 +6,7 @@
 #include "ipc/command_adapter.hpp"
 #include "ipc/json_writer.hpp"
 
-namespace hourloom::api {
+namespace hourloom::app {
 namespace {
 
 std::string get_app_version(const ShellHandle& app) { return app.package_version(); }
@@ -24,4 +24,4 @@ std::span<const ipc::CommandEntry> application_commands() {
     return entries;
 }
 
-}  // namespace hourloom::api
+}  // namespace hourloom::app

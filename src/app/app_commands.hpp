@@ -4,8 +4,8 @@
 
 #include "ipc/command_entry.hpp"
 
-namespace hourloom::api {
+namespace hourloom::app {
 
 std::span<const ipc::CommandEntry> application_commands();
 
-}  // namespace hourloom::api
+}  // namespace hourloom::app

@@ -6,20 +6,15 @@
 #include "ipc/json_writer.hpp"
 #include "platform/path_text.hpp"
 
-namespace hourloom::api {
+namespace hourloom::app {
 
 std::int64_t count_rows(db::Connection& conn, std::string_view table) {
     if (!db::table_exists(conn, table)) return 0;
     // The names are the fixed table names below, never input.
-    auto stmt = db::prepare_statement(conn, "SELECT COUNT(*) FROM " + std::string(table));
-    if (!stmt) return 0;
-    auto step = db::next_row(*stmt);
-    if (!step || *step != db::Step::row) return 0;
-    auto count = db::column_integer(*stmt, 0);
-    return count ? *count : 0;
+    return db::query_integer_with_params(conn, "SELECT COUNT(*) FROM " + std::string(table)).value_or(0);
 }
 
-DbInfo debug_db_info(DbState& state) {
+DbInfo debug_db_info(db::DbState& state) {
     std::lock_guard path_lock(state.path_lock);
     std::lock_guard conn_lock(state.conn_lock);
     DbInfo info;
@@ -50,4 +45,4 @@ std::string db_info_to_json(const DbInfo& info) {
     return writer.take();
 }
 
-}  // namespace hourloom::api
+}  // namespace hourloom::app

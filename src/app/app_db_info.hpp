@@ -7,7 +7,7 @@
 #include "db/database.hpp"
 #include "db/db_state.hpp"
 
-namespace hourloom::api {
+namespace hourloom::app {
 
 struct DbInfo {
     std::string db_path;
@@ -22,8 +22,8 @@ struct DbInfo {
 // Row count of a table of fixed name; 0 when it does not exist or cannot be counted.
 std::int64_t count_rows(db::Connection& conn, std::string_view table);
 
-DbInfo debug_db_info(DbState& state);
+DbInfo debug_db_info(db::DbState& state);
 
 std::string db_info_to_json(const DbInfo& info);
 
-}  // namespace hourloom::api
+}  // namespace hourloom::app

@@ -9,7 +9,7 @@
 #include "platform/temp_file.hpp"
 #include "platform/update_fetch.hpp"
 
-namespace hourloom::api {
+namespace hourloom::app {
 namespace {
 
 void remove_file(const std::filesystem::path& file) {
@@ -84,4 +84,4 @@ Status install_update_package(const std::string& url, const platform::FetchLimit
     platform::end_process_now(0);
 }
 
-}  // namespace hourloom::api
+}  // namespace hourloom::app

@@ -6,7 +6,7 @@
 #include "base/result.hpp"
 #include "platform/update_fetch.hpp"
 
-namespace hourloom::api {
+namespace hourloom::app {
 
 // The expected signer of update packages (the common name of the signing certificate).
 inline constexpr std::string_view update_publisher = HOURLOOM_UPDATE_PUBLISHER;
@@ -40,4 +40,4 @@ Status install_update_msi(const std::string& url);
 // The same with other bounds for the download (tests use small ones).
 Status install_update_package(const std::string& url, const platform::FetchLimits& limits);
 
-}  // namespace hourloom::api
+}  // namespace hourloom::app

@@ -9,17 +9,17 @@
 #include "masterdata/master_data_commands.hpp"
 #include "timesheet/timesheet_commands.hpp"
 
-namespace hourloom::ipc {
+namespace hourloom::app {
 namespace {
 
 std::string greet(std::string_view name) { return "Hallo, " + std::string(name) + "!"; }
 
-constexpr CommandEntry greet_entry{"greet", command<greet, json_string, borrowed_text_argument<"name">>};
+constexpr ipc::CommandEntry greet_entry{"greet", ipc::command<greet, ipc::json_string, ipc::borrowed_text_argument<"name">>};
 
-std::vector<CommandEntry> build_table() {
-    std::vector<CommandEntry> table{greet_entry};
-    for (auto part : {api::master_data_commands(), api::application_commands(),
-                      timesheet::timesheet_commands(), timesheet::location_commands()}) {
+std::vector<ipc::CommandEntry> build_table() {
+    std::vector<ipc::CommandEntry> table{greet_entry};
+    for (auto part : {masterdata::master_data_commands(), application_commands(),
+                      timesheet::timesheet_commands(), location_commands()}) {
         table.insert(table.end(), part.begin(), part.end());
     }
     return table;
@@ -27,20 +27,16 @@ std::vector<CommandEntry> build_table() {
 
 }  // namespace
 
-std::span<const CommandEntry> command_table() {
-    static const std::vector<CommandEntry> table = build_table();
+std::span<const ipc::CommandEntry> command_table() {
+    static const std::vector<ipc::CommandEntry> table = build_table();
     return table;
 }
 
-std::optional<Reply> dispatch_command(CommandContext& context, const Request& request) {
-    for (const CommandEntry& entry : command_table()) {
+std::optional<ipc::Reply> dispatch_command(ipc::CommandContext& context, const ipc::Request& request) {
+    for (const ipc::CommandEntry& entry : command_table()) {
         if (entry.name == request.command) return entry.handler(context, request);
     }
     return std::nullopt;
 }
 
-std::string command_not_found(std::string_view command) {
-    return "Command " + std::string(command) + " not found";
-}
-
-}  // namespace hourloom::ipc
+}  // namespace hourloom::app

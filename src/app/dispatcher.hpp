@@ -4,20 +4,15 @@
 // the folders whose commands it lists.
 #include <optional>
 #include <span>
-#include <string>
-#include <string_view>
 
 #include "ipc/command_entry.hpp"
 
-namespace hourloom::ipc {
+namespace hourloom::app {
 
 // The reply for a command in the table, or nothing when the name is not in it.
-std::optional<Reply> dispatch_command(CommandContext& context, const Request& request);
-
-// "Command {command} not found": the shell's answer when dispatch_command handled nothing.
-std::string command_not_found(std::string_view command);
+std::optional<ipc::Reply> dispatch_command(ipc::CommandContext& context, const ipc::Request& request);
 
 // Every command the program answers, in table order.
-std::span<const CommandEntry> command_table();
+std::span<const ipc::CommandEntry> command_table();
 
-}  // namespace hourloom::ipc
+}  // namespace hourloom::app

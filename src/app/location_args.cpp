@@ -2,7 +2,7 @@
 
 #include "ipc/arguments.hpp"
 
-namespace hourloom::timesheet {
+namespace hourloom::app {
 
 Status read_set_db_path_args(const ipc::Json& value, SetDbPathArgs& out) {
     SetDbPathArgs record;
@@ -19,4 +19,4 @@ Result<SetDbPathArgs> extract_set_db_path_args(const ipc::Request& request) {
     return ipc::extract_record_argument<SetDbPathArgs>(request, "args", read_set_db_path_args);
 }
 
-}  // namespace hourloom::timesheet
+}  // namespace hourloom::app

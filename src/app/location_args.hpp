@@ -4,7 +4,7 @@
 
 #include "ipc/request.hpp"
 
-namespace hourloom::timesheet {
+namespace hourloom::app {
 
 struct SetDbPathArgs {
     std::string new_path;  // used exactly as received
@@ -13,4 +13,4 @@ struct SetDbPathArgs {
 Status read_set_db_path_args(const ipc::Json& value, SetDbPathArgs& out);
 Result<SetDbPathArgs> extract_set_db_path_args(const ipc::Request& request);
 
-}  // namespace hourloom::timesheet
+}  // namespace hourloom::app

@@ -4,11 +4,9 @@
 #include "base/result.hpp"
 #include "db/db_state.hpp"
 
-namespace hourloom {
-class ShellHandle;
-}
+namespace hourloom::app {
 
-namespace hourloom::timesheet {
+class ShellHandle;
 
 // True unless settings.json is readable JSON holding an object with a "db_path" member.
 bool is_first_start(const ShellHandle& app);
@@ -17,12 +15,9 @@ bool is_first_start(const ShellHandle& app);
 Status confirm_default_db_path(const ShellHandle& app);
 
 // Opens and migrates the new file, switches the state to it, then records it in settings.json.
-Status set_db_path(const ShellHandle& app, DbState& state, const SetDbPathArgs& args);
+Status set_db_path(const ShellHandle& app, db::DbState& state, const SetDbPathArgs& args);
 
 // Opens db_path again; true when the file database is now in use.
-Result<bool> retry_db_connect(DbState& state);
+Result<bool> retry_db_connect(db::DbState& state);
 
-// The folder that holds `file`, with all missing parents; nothing to do for a bare file name.
-std::error_code create_parent_folder(const std::filesystem::path& file);
-
-}  // namespace hourloom::timesheet
+}  // namespace hourloom::app

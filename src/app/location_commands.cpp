@@ -4,7 +4,7 @@
 #include "app/location_bodies.hpp"
 #include "ipc/command_adapter.hpp"
 
-namespace hourloom::timesheet {
+namespace hourloom::app {
 
 std::span<const ipc::CommandEntry> location_commands() {
     using ipc::command;
@@ -17,4 +17,4 @@ std::span<const ipc::CommandEntry> location_commands() {
     return entries;
 }
 
-}  // namespace hourloom::timesheet
+}  // namespace hourloom::app

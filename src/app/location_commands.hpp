@@ -4,8 +4,8 @@
 
 #include "ipc/command_entry.hpp"
 
-namespace hourloom::timesheet {
+namespace hourloom::app {
 
 std::span<const ipc::CommandEntry> location_commands();
 
-}  // namespace hourloom::timesheet
+}  // namespace hourloom::app

@@ -2,44 +2,43 @@
 // connection and the flags, one lock at a time.
 #include <mutex>
 
+#include "app/db_file.hpp"
 #include "app/location_bodies.hpp"
-#include "app/settings.hpp"
-#include "app/shell_handle.hpp"
 #include "base/log.hpp"
 #include "db/schema.hpp"
 #include "platform/os_error.hpp"
 #include "platform/path_text.hpp"
 
-namespace hourloom::timesheet {
+namespace hourloom::app {
 namespace {
 
 using log::Level;
 using log::target_timesheet;
 
 // Puts the new connection in place; the one it replaces is closed.
-void switch_connection(DbState& state, db::Connection conn) {
+void switch_connection(db::DbState& state, db::Connection conn) {
     std::lock_guard lock(state.conn_lock);
     state.conn = std::move(conn);
 }
 
-void end_fallback(DbState& state) {
+void end_fallback(db::DbState& state) {
     std::lock_guard lock(state.fallback_lock);
     state.using_fallback = false;
 }
 
 }  // namespace
 
-Status set_db_path(const ShellHandle& app, DbState& state, const SetDbPathArgs& args) {
-    // The file system would cut the path at a NUL and create folders for its first part; open_db
-    // refuses such a path without touching the disk, so it is asked first.
+Status set_db_path(const ShellHandle& app, db::DbState& state, const SetDbPathArgs& args) {
+    // open_db refuses a path with a NUL without touching the disk, so it gives the text.
     const std::filesystem::path new_path = platform::path_from_utf8(args.new_path);
-    if (args.new_path.find('\0') != std::string::npos) return db::open_db(new_path).take_error();
+    if (holds_nul(new_path)) return db::open_db(new_path).take_error();
     if (auto error = create_parent_folder(new_path)) return make_error(platform::os_error_text(error));
 
-    auto opened = db::open_db(new_path);
+    Status migrated;
+    auto opened = open_and_migrate(new_path, migrated);
     if (!opened) return std::move(opened).take_error();
+    if (!migrated) return migrated;
     db::Connection conn = std::move(opened).value();
-    if (auto migrated = db::ensure_timesheet_schema(conn); !migrated) return migrated;
 
     switch_connection(state, std::move(conn));
     {
@@ -47,17 +46,10 @@ Status set_db_path(const ShellHandle& app, DbState& state, const SetDbPathArgs& 
         state.db_path = new_path;
     }
     end_fallback(state);
-
-    auto app_data_dir = app.app_data_dir();
-    if (!app_data_dir) return make_error("unknown path");
-    std::error_code ec;
-    std::filesystem::create_directories(*app_data_dir, ec);
-    if (ec) return make_error(platform::os_error_text(ec));
-    const auto file = settings_path(*app_data_dir);
-    return write_settings_file(file, settings_with_db_path(file, platform::path_to_utf8_lossy(new_path)));
+    return record_db_path(app, new_path);
 }
 
-Result<bool> retry_db_connect(DbState& state) {
+Result<bool> retry_db_connect(db::DbState& state) {
     std::filesystem::path path;
     {
         std::lock_guard lock(state.path_lock);
@@ -74,7 +66,8 @@ Result<bool> retry_db_connect(DbState& state) {
         });
     }
 
-    auto opened = db::open_db(path);
+    Status migrated;
+    auto opened = open_and_migrate(path, migrated);
     if (!opened) {
         log::record(Level::warn, target_timesheet, [&] {
             return "retry_db_connect: Öffnen der Datei-DB fehlgeschlagen (" + path_text +
@@ -83,7 +76,7 @@ Result<bool> retry_db_connect(DbState& state) {
         return false;
     }
     db::Connection conn = std::move(opened).value();
-    if (auto migrated = db::ensure_timesheet_schema(conn); !migrated) {
+    if (!migrated) {
         log::record(Level::error, target_timesheet,
                     [&] { return "retry_db_connect: Migration fehlgeschlagen: " + migrated.error(); });
     }
@@ -95,4 +88,4 @@ Result<bool> retry_db_connect(DbState& state) {
     return true;
 }
 
-}  // namespace hourloom::timesheet
+}  // namespace hourloom::app

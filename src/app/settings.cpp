@@ -6,7 +6,7 @@
 #include "platform/os_error.hpp"
 #include "platform/regular_file.hpp"
 
-namespace hourloom {
+namespace hourloom::app {
 namespace {
 
 using nlohmann::json;
@@ -82,12 +82,8 @@ std::filesystem::path settings_path(const std::filesystem::path& app_data_dir) {
     return app_data_dir / settings_file_name;
 }
 
-std::optional<std::string> read_whole_file(const std::filesystem::path& file) {
-    return platform::read_regular_file(file);
-}
-
 std::optional<json> read_settings_document(const std::filesystem::path& settings_file) {
-    auto text = read_whole_file(settings_file);
+    auto text = platform::read_regular_file(settings_file);
     if (!text) return std::nullopt;
     // The JSON parser would skip a byte-order mark; such a file does not count as JSON here.
     if (text->rfind("\xEF\xBB\xBF", 0) == 0) return std::nullopt;
@@ -138,4 +134,4 @@ std::filesystem::path default_db_path(const ShellHandle& app, const std::filesys
     return base / "Hourloom" / "hourloom.sqlite3";
 }
 
-}  // namespace hourloom
+}  // namespace hourloom::app

@@ -8,7 +8,7 @@
 
 #include "base/result.hpp"
 
-namespace hourloom {
+namespace hourloom::app {
 
 class ShellHandle;
 
@@ -42,8 +42,4 @@ Status write_settings_file(const std::filesystem::path& settings_file, const nlo
 // Documents (else the application data folder) / "Hourloom" / "hourloom.sqlite3".
 std::filesystem::path default_db_path(const ShellHandle& app, const std::filesystem::path& app_data_dir);
 
-// Reads a whole regular file as bytes; nothing when it cannot be read or is no regular file (a
-// FIFO or device there would otherwise block the read).
-std::optional<std::string> read_whole_file(const std::filesystem::path& file);
-
-}  // namespace hourloom
+}  // namespace hourloom::app

@@ -2,13 +2,14 @@
 
 #include <system_error>
 
+#include "app/db_file.hpp"
 #include "app/settings.hpp"
 #include "app/shell_handle.hpp"
 #include "base/log.hpp"
 #include "db/schema.hpp"
 #include "platform/path_text.hpp"
 
-namespace hourloom {
+namespace hourloom::app {
 namespace {
 
 using log::Level;
@@ -30,7 +31,7 @@ void create_folder(const std::filesystem::path& folder, bool is_app_data_dir) {
 
 }  // namespace
 
-Result<std::unique_ptr<DbState>> setup_hook(const ShellHandle& app) {
+Result<std::unique_ptr<db::DbState>> setup_hook(const ShellHandle& app) {
     auto app_data_dir = app.app_data_dir();
     if (!app_data_dir) return make_error("app_data_dir: " + app_data_dir.error());
     create_folder(*app_data_dir, true);
@@ -40,14 +41,12 @@ Result<std::unique_ptr<DbState>> setup_hook(const ShellHandle& app) {
         db_path = platform::path_from_utf8(*configured);
     }
 
-    // A NUL in a hand-edited path would cut it short for the file system, which would create the
-    // folders before it; open_db refuses such a path, and the fallback starts.
-    const bool holds_nul =
-        db_path.native().find(std::filesystem::path::value_type{}) != std::filesystem::path::string_type::npos;
-    if (db_path.has_parent_path() && !holds_nul) create_folder(db_path.parent_path(), false);
+    // A hand-edited path with a NUL gets no folder; open_db refuses it, and the fallback starts.
+    if (db_path.has_parent_path() && !holds_nul(db_path)) create_folder(db_path.parent_path(), false);
 
-    auto state = std::make_unique<DbState>();
-    auto opened = db::open_db(db_path);
+    auto state = std::make_unique<db::DbState>();
+    Status migrated;
+    auto opened = open_and_migrate(db_path, migrated);
     if (opened) {
         state->conn = std::move(opened).value();
     } else {
@@ -63,11 +62,11 @@ Result<std::unique_ptr<DbState>> setup_hook(const ShellHandle& app) {
             log::record(Level::error, target_lib,
                         [&] { return "Fallback-Basis-Schema fehlgeschlagen: " + status.error(); });
         }
+        migrated = db::ensure_timesheet_schema(state->conn);
         state->using_fallback = true;
     }
-
-    if (auto status = db::ensure_timesheet_schema(state->conn); !status) {
-        log::record(Level::error, target_lib, [&] { return "Migration fehlgeschlagen: " + status.error(); });
+    if (!migrated) {
+        log::record(Level::error, target_lib, [&] { return "Migration fehlgeschlagen: " + migrated.error(); });
     }
 
     state->db_path = db_path;
@@ -80,4 +79,4 @@ Result<std::unique_ptr<DbState>> setup_hook(const ShellHandle& app) {
     return state;
 }
 
-}  // namespace hourloom
+}  // namespace hourloom::app

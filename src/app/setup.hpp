@@ -5,11 +5,11 @@
 #include "base/result.hpp"
 #include "db/db_state.hpp"
 
-namespace hourloom {
+namespace hourloom::app {
 
 class ShellHandle;
 
 // The state to register with the shell. An error is fatal: the program ends with its text.
-Result<std::unique_ptr<DbState>> setup_hook(const ShellHandle& app);
+Result<std::unique_ptr<db::DbState>> setup_hook(const ShellHandle& app);
 
-}  // namespace hourloom
+}  // namespace hourloom::app

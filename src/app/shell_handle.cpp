@@ -3,7 +3,7 @@
 #include "base/identity.hpp"
 #include "platform/folders.hpp"
 
-namespace hourloom {
+namespace hourloom::app {
 
 Result<std::filesystem::path> ShellHandle::app_data_dir() const {
     auto roaming = platform::roaming_app_data_dir();
@@ -15,4 +15,4 @@ Result<std::filesystem::path> ShellHandle::document_dir() const { return platfor
 
 std::string ShellHandle::package_version() const { return std::string(identity::version); }
 
-}  // namespace hourloom
+}  // namespace hourloom::app

@@ -5,7 +5,7 @@
 
 #include "base/result.hpp"
 
-namespace hourloom {
+namespace hourloom::app {
 
 class ShellHandle {
 public:
@@ -16,4 +16,4 @@ public:
     std::string package_version() const;
 };
 
-}  // namespace hourloom
+}  // namespace hourloom::app

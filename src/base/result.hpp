@@ -35,6 +35,9 @@ public:
         return result.ok() && result.value() == other;
     }
 
+    // The value, or `fallback` when this is an error.
+    T value_or(T fallback) const& { return ok() ? value() : std::move(fallback); }
+
     const std::string& error() const { return std::get<1>(data_).text; }
     Error take_error() && { return std::get<1>(std::move(data_)); }
     Error take_error() const& { return std::get<1>(data_); }

@@ -1,7 +1,7 @@
 #include "bridge/bridge_request.hpp"
 
-#include "app/dispatcher.hpp"
 #include "bridge/base64.hpp"
+#include "ipc/command_entry.hpp"
 #include "ipc/json_writer.hpp"
 
 namespace hourloom::bridge {

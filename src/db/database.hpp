@@ -155,9 +155,6 @@ private:
     Connection* conn_;
 };
 
-// The text a command returns for a database failure. Errors of this layer already carry it.
-inline const std::string& format_database_error(const Error& error) { return error.text; }
-
 // Builds the error text of a failed SQLite call on `db` (null `db`: from the code alone).
 Error error_from_sqlite(sqlite3* db, int code);
 // Same, for a failed compile of `sql` (adds the position SQLite names).

@@ -5,7 +5,7 @@
 
 #include "db/database.hpp"
 
-namespace hourloom {
+namespace hourloom::db {
 
 struct DbState {
     std::mutex path_lock;
@@ -18,4 +18,4 @@ struct DbState {
     bool using_fallback = false;
 };
 
-}  // namespace hourloom
+}  // namespace hourloom::db

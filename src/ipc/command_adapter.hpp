@@ -75,14 +75,33 @@ inline constexpr bool is_result = false;
 template <class T>
 inline constexpr bool is_result<Result<T>> = true;
 
+template <class R>
+struct ReadValue;
+template <class T>
+struct ReadValue<Result<T>> {
+    using type = T;
+};
+
+// True when `reader` yields exactly the type of the body parameter `Param` (up to const and
+// reference), so no conversion (a flag into a double, a text into a view) happens unseen.
+template <class Param, auto reader>
+inline constexpr bool reader_fits =
+    std::is_same_v<std::remove_cvref_t<Param>, typename ReadValue<decltype(reader(std::declval<const Request&>()))>::type>;
+
+template <class Param, auto reader>
+constexpr bool check_reader() {
+    static_assert(reader_fits<Param, reader>, "an argument reader's value type differs from its body parameter");
+    return true;
+}
+
 // A value the shell gives, picked by the parameter's type.
 template <class P>
 decltype(auto) receive(CommandContext& context) {
     using T = std::remove_cvref_t<P>;
-    if constexpr (std::is_same_v<T, DbState>) {
+    if constexpr (std::is_same_v<T, db::DbState>) {
         return (*context.state);
     } else {
-        static_assert(std::is_same_v<T, ShellHandle>, "a body receives DbState or ShellHandle");
+        static_assert(std::is_same_v<T, app::ShellHandle>, "a body receives DbState or ShellHandle");
         return (*context.app);
     }
 }
@@ -139,6 +158,10 @@ Reply command(CommandContext& context, const Request& request) {
     using Traits = adapter::BodyTraits<decltype(body)>;
     static_assert(Traits::arity >= sizeof...(readers), "more argument readers than body parameters");
     constexpr std::size_t received = Traits::arity - sizeof...(readers);
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (adapter::check_reader<std::tuple_element_t<received + I, typename Traits::Params>, readers>(), ...);
+    }
+    (std::make_index_sequence<sizeof...(readers)>{});
     return adapter::ReadArguments<readers...>::run(request, [&](auto&&... args) {
         return [&]<std::size_t... I>(std::index_sequence<I...>) {
             return adapter::reply_of<write>([&]() -> decltype(auto) {

@@ -7,10 +7,13 @@
 
 #include "ipc/record_reader.hpp"
 
-namespace hourloom {
+namespace hourloom::app {
 class ShellHandle;
+}  // namespace hourloom::app
+
+namespace hourloom::db {
 struct DbState;
-}  // namespace hourloom
+}  // namespace hourloom::db
 
 namespace hourloom::ipc {
 
@@ -34,8 +37,8 @@ struct Reply {
 
 // What the shell gives a command besides its arguments.
 struct CommandContext {
-    DbState* state = nullptr;
-    ShellHandle* app = nullptr;
+    db::DbState* state = nullptr;
+    app::ShellHandle* app = nullptr;
 };
 
 }  // namespace hourloom::ipc

@@ -2,9 +2,8 @@
 
 #include "base/text.hpp"
 #include "db/schema.hpp"
-#include "masterdata/count_where.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 namespace {
 
 // The row and all its entries, or nothing: every exit before the commit rolls back.
@@ -26,7 +25,7 @@ Status delete_row(db::Connection& conn, const CheckedDelete& kind, const std::st
     auto key = parse_id(id);
     if (!key) return make_error(std::string(kind.invalid_id));
     if (auto deleted = db::execute_statement(conn, kind.delete_row_sql, {db::integer(*key)}); !deleted) {
-        return make_error("Löschen fehlgeschlagen: " + db::format_database_error(std::move(deleted).take_error()));
+        return make_error("Löschen fehlgeschlagen: " + deleted.error());
     }
     return {};
 }
@@ -37,11 +36,13 @@ Status checked_delete(db::Connection& conn, const CheckedDelete& kind, const std
                       bool force) {
     std::int64_t entries = 0;
     if (db::table_exists(conn, "timesheet_entries")) {
-        entries = count_where(conn, kind.count_entries_sql, id);
+        // Bound as text so the id column is compared as text, exactly as the entries store it;
+        // a count that cannot be taken counts as none.
+        entries = db::query_integer_with_params(conn, kind.count_entries_sql, {db::text(id)}).value_or(0);
     }
     if (entries > 0 && !force) return make_error(kind.refusal(entries));
     if (entries > 0) return delete_with_entries(conn, kind, id);
     return delete_row(conn, kind, id);
 }
 
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

@@ -7,7 +7,7 @@
 
 #include "db/database.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 
 struct CheckedDelete {
     std::string_view count_entries_sql;   // one text parameter: the id as received
@@ -21,4 +21,4 @@ struct CheckedDelete {
 Status checked_delete(db::Connection& conn, const CheckedDelete& kind, const std::string& id,
                       bool force);
 
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

@@ -2,7 +2,7 @@
 
 #include "ipc/arguments.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 
 using ipc::Field;
 using ipc::Json;
@@ -41,4 +41,4 @@ Result<SetEmpOvertimeRateArgs> extract_set_emp_overtime_rate_args(const ipc::Req
                                                                 set_emp_overtime_rate_args_from_json);
 }
 
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

@@ -5,7 +5,7 @@
 
 #include "ipc/request.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 
 struct SetEmpGradeArgs {
     std::string employee_id;
@@ -23,4 +23,4 @@ Status set_emp_overtime_rate_args_from_json(const ipc::Json& value, SetEmpOverti
 Result<SetEmpGradeArgs> extract_set_emp_grade_args(const ipc::Request& request);
 Result<SetEmpOvertimeRateArgs> extract_set_emp_overtime_rate_args(const ipc::Request& request);
 
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

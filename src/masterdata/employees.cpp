@@ -6,7 +6,7 @@
 #include "masterdata/checked_delete.hpp"
 #include "masterdata/list_rows.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 namespace {
 
 constexpr ListQuery active_employees{
@@ -37,7 +37,7 @@ constexpr CheckedDelete employee_delete{
     employee_refusal};
 
 Error update_failed(const Error& error) {
-    return make_error("UPDATE employees fehlgeschlagen: " + db::format_database_error(error));
+    return make_error("UPDATE employees fehlgeschlagen: " + error.text);
 }
 
 }  // namespace
@@ -46,43 +46,41 @@ std::vector<Employee> list_active_employees(db::Connection& conn) {
     return list_rows<Employee>(conn, active_employees, employee_from_row);
 }
 
-std::vector<Employee> get_employees(DbState& state) {
+std::vector<Employee> get_employees(db::DbState& state) {
     std::lock_guard lock(state.conn_lock);
     return list_active_employees(state.conn);
 }
 
-std::vector<Employee> get_employees_ex(DbState& state, const ListArgs& args) {
+std::vector<Employee> get_employees_ex(db::DbState& state, const ListArgs& args) {
     std::lock_guard lock(state.conn_lock);
     if (!args.include_archived) return list_active_employees(state.conn);
     return list_rows<Employee>(state.conn, all_employees, employee_from_row);
 }
 
-Status add_employee(DbState& state, const std::string& /*id: the database assigns the key*/,
+Status add_employee(db::DbState& state, const std::string& /*id: the database assigns the key*/,
                     const std::string& name) {
     std::lock_guard lock(state.conn_lock);
     auto inserted = db::execute_statement(state.conn, "INSERT INTO employees (name) VALUES (?1)",
                                           {db::text(trim_white_space(name))});
     if (!inserted) {
-        return make_error("Mitarbeiter konnte nicht hinzugefügt werden: " +
-                          db::format_database_error(std::move(inserted).take_error()));
+        return make_error("Mitarbeiter konnte nicht hinzugefügt werden: " + inserted.error());
     }
     return {};
 }
 
-Status archive_employee(DbState& state, const std::string& id, bool archived) {
+Status archive_employee(db::DbState& state, const std::string& id, bool archived) {
     std::lock_guard lock(state.conn_lock);
     auto key = parse_id(id);
     if (!key) return make_error("Ungültige Mitarbeiter-ID");
     auto updated = db::execute_statement(state.conn, "UPDATE employees SET is_archived=?1 WHERE id=?2",
                                          {db::integer(archived ? 1 : 0), db::integer(*key)});
     if (!updated) {
-        return make_error("Archivieren fehlgeschlagen: " +
-                          db::format_database_error(std::move(updated).take_error()));
+        return make_error("Archivieren fehlgeschlagen: " + updated.error());
     }
     return {};
 }
 
-Status set_employee_overtime_rate(DbState& state, const SetEmpOvertimeRateArgs& args) {
+Status set_employee_overtime_rate(db::DbState& state, const SetEmpOvertimeRateArgs& args) {
     if (args.overtime_rate_eur_h < 0) return make_error("Überstunden-Satz darf nicht negativ sein.");
     std::lock_guard lock(state.conn_lock);
     auto key = parse_id(args.employee_id);
@@ -94,7 +92,7 @@ Status set_employee_overtime_rate(DbState& state, const SetEmpOvertimeRateArgs& 
     return {};
 }
 
-Status set_employee_grade(DbState& state, const SetEmpGradeArgs& args) {
+Status set_employee_grade(db::DbState& state, const SetEmpGradeArgs& args) {
     auto employee = parse_id(args.employee_id);
     if (!employee) return make_error("employee_id ungültig");
     std::lock_guard lock(state.conn_lock);
@@ -111,13 +109,13 @@ Status set_employee_grade(DbState& state, const SetEmpGradeArgs& args) {
     return {};
 }
 
-Status delete_employee_checked(DbState& state, const std::string& id, bool force) {
+Status delete_employee_checked(db::DbState& state, const std::string& id, bool force) {
     std::lock_guard lock(state.conn_lock);
     return checked_delete(state.conn, employee_delete, id, force);
 }
 
-void delete_employee(DbState& state, const std::string& id, bool force) {
+void delete_employee(db::DbState& state, const std::string& id, bool force) {
     (void)delete_employee_checked(state, id, force);
 }
 
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

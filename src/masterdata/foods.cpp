@@ -6,7 +6,7 @@
 #include "base/text.hpp"
 #include "masterdata/list_rows.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 namespace {
 
 constexpr ListQuery all_foods{"foods", "SELECT id, name FROM foods ORDER BY name ASC",
@@ -14,12 +14,12 @@ constexpr ListQuery all_foods{"foods", "SELECT id, name FROM foods ORDER BY name
 
 }  // namespace
 
-std::vector<Food> get_foods(DbState& state) {
+std::vector<Food> get_foods(db::DbState& state) {
     std::lock_guard lock(state.conn_lock);
     return list_rows<Food>(state.conn, all_foods, food_from_row);
 }
 
-Status add_food(DbState& state, const std::string& /*id: the database assigns the key*/,
+Status add_food(db::DbState& state, const std::string& /*id: the database assigns the key*/,
                 const std::string& name) {
     std::lock_guard lock(state.conn_lock);
     auto inserted = db::execute_statement(state.conn, "INSERT INTO foods (name) VALUES (?1)",
@@ -33,7 +33,7 @@ Status add_food(DbState& state, const std::string& /*id: the database assigns th
     return {};
 }
 
-Status delete_food(DbState& state, const std::string& id) {
+Status delete_food(db::DbState& state, const std::string& id) {
     // An id that is not a number names no option: nothing to delete.
     auto key = parse_id(id);
     if (!key) return {};
@@ -43,4 +43,4 @@ Status delete_food(DbState& state, const std::string& id) {
     return {};
 }
 
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

@@ -6,10 +6,10 @@
 #include "db/db_state.hpp"
 #include "masterdata/records.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 
-std::vector<Food> get_foods(DbState& state);
-Status add_food(DbState& state, const std::string& id, const std::string& name);
-Status delete_food(DbState& state, const std::string& id);
+std::vector<Food> get_foods(db::DbState& state);
+Status add_food(db::DbState& state, const std::string& id, const std::string& name);
+Status delete_food(db::DbState& state, const std::string& id);
 
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

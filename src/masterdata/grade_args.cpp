@@ -2,7 +2,7 @@
 
 #include "ipc/arguments.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 
 using ipc::Field;
 using ipc::Json;
@@ -43,4 +43,4 @@ Result<UpdateGradeArgs> extract_update_grade_args(const ipc::Request& request) {
     return ipc::extract_record_argument<UpdateGradeArgs>(request, "args", update_grade_args_from_json);
 }
 
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

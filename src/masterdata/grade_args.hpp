@@ -4,7 +4,7 @@
 
 #include "ipc/request.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 
 struct AddGradeArgs {
     std::string name;
@@ -25,4 +25,4 @@ Status update_grade_args_from_json(const ipc::Json& value, UpdateGradeArgs& out)
 Result<AddGradeArgs> extract_add_grade_args(const ipc::Request& request);
 Result<UpdateGradeArgs> extract_update_grade_args(const ipc::Request& request);
 
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

@@ -9,7 +9,7 @@
 #include "base/text.hpp"
 #include "masterdata/list_rows.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 namespace {
 
 constexpr ListQuery all_grades{
@@ -55,12 +55,12 @@ Status clear_and_delete_grade(db::Connection& conn, std::int64_t id) {
 
 }  // namespace
 
-std::vector<Grade> get_grades(DbState& state) {
+std::vector<Grade> get_grades(db::DbState& state) {
     std::lock_guard lock(state.conn_lock);
     return list_rows<Grade>(state.conn, all_grades, grade_from_row);
 }
 
-Status add_grade(DbState& state, const AddGradeArgs& args) {
+Status add_grade(db::DbState& state, const AddGradeArgs& args) {
     if (rejects_negative_rates("add_grade", args.rate_eur_h, args.rate_overtime_eur_h)) return {};
     std::lock_guard lock(state.conn_lock);
     auto inserted = db::execute_statement(
@@ -71,7 +71,7 @@ Status add_grade(DbState& state, const AddGradeArgs& args) {
     return {};
 }
 
-Status update_grade(DbState& state, const UpdateGradeArgs& args) {
+Status update_grade(db::DbState& state, const UpdateGradeArgs& args) {
     if (rejects_negative_rates("update_grade", args.rate_eur_h, args.rate_overtime_eur_h)) return {};
     // An id that is not a number names no grade: nothing to change.
     auto key = parse_id(args.id);
@@ -88,11 +88,11 @@ Status update_grade(DbState& state, const UpdateGradeArgs& args) {
     return {};
 }
 
-Status delete_grade(DbState& state, const std::string& id) {
+Status delete_grade(db::DbState& state, const std::string& id) {
     auto key = parse_id(id);
     if (!key) return {};
     std::lock_guard lock(state.conn_lock);
     return clear_and_delete_grade(state.conn, *key);
 }
 
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

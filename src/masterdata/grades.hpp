@@ -7,11 +7,11 @@
 #include "masterdata/grade_args.hpp"
 #include "masterdata/records.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 
-std::vector<Grade> get_grades(DbState& state);
-Status add_grade(DbState& state, const AddGradeArgs& args);
-Status update_grade(DbState& state, const UpdateGradeArgs& args);
-Status delete_grade(DbState& state, const std::string& id);
+std::vector<Grade> get_grades(db::DbState& state);
+Status add_grade(db::DbState& state, const AddGradeArgs& args);
+Status update_grade(db::DbState& state, const UpdateGradeArgs& args);
+Status delete_grade(db::DbState& state, const std::string& id);
 
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

@@ -2,7 +2,7 @@
 
 #include "ipc/arguments.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 
 Status list_args_from_json(const ipc::Json& value, ListArgs& out) {
     ListArgs args;
@@ -19,4 +19,4 @@ Result<ListArgs> extract_list_args(const ipc::Request& request) {
     return ipc::extract_record_argument<ListArgs>(request, "args", list_args_from_json);
 }
 
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

@@ -3,7 +3,7 @@
 #include "base/log.hpp"
 #include "db/schema.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 
 std::optional<db::Statement> start_list_query(db::Connection& conn, const ListQuery& query) {
     if (!db::table_exists(conn, query.table)) return std::nullopt;
@@ -24,4 +24,4 @@ std::optional<db::Statement> start_list_query(db::Connection& conn, const ListQu
     return std::move(stmt).value();
 }
 
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

@@ -7,7 +7,7 @@
 
 #include "db/database.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 
 struct ListQuery {
     std::string_view table;           // asked for with table_exists first
@@ -33,4 +33,4 @@ std::vector<Record> list_rows(db::Connection& conn, const ListQuery& query,
     return list;
 }
 
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

@@ -6,7 +6,7 @@
 #include "masterdata/grades.hpp"
 #include "masterdata/projects.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 
 std::span<const ipc::CommandEntry> master_data_commands() {
     using ipc::command;
@@ -44,4 +44,4 @@ std::span<const ipc::CommandEntry> master_data_commands() {
     return entries;
 }
 
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

@@ -4,8 +4,8 @@
 
 #include "ipc/command_entry.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 
 std::span<const ipc::CommandEntry> master_data_commands();
 
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

@@ -7,7 +7,7 @@
 #include "masterdata/checked_delete.hpp"
 #include "masterdata/list_rows.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 namespace {
 
 constexpr ListQuery active_projects{
@@ -37,18 +37,18 @@ std::vector<Project> list_active_projects(db::Connection& conn) {
     return list_rows<Project>(conn, active_projects, project_from_row);
 }
 
-std::vector<Project> get_projects(DbState& state) {
+std::vector<Project> get_projects(db::DbState& state) {
     std::lock_guard lock(state.conn_lock);
     return list_active_projects(state.conn);
 }
 
-std::vector<Project> get_projects_ex(DbState& state, const ListArgs& args) {
+std::vector<Project> get_projects_ex(db::DbState& state, const ListArgs& args) {
     std::lock_guard lock(state.conn_lock);
     if (!args.include_archived) return list_active_projects(state.conn);
     return list_rows<Project>(state.conn, all_projects, project_from_row);
 }
 
-Status add_project(DbState& state, const std::string& /*id: the database assigns the key*/,
+Status add_project(db::DbState& state, const std::string& /*id: the database assigns the key*/,
                    const std::string& name) {
     std::lock_guard lock(state.conn_lock);
     auto inserted = db::execute_statement(state.conn, "INSERT INTO projects (name) VALUES (?1)",
@@ -62,26 +62,25 @@ Status add_project(DbState& state, const std::string& /*id: the database assigns
     return {};
 }
 
-Status archive_project(DbState& state, const std::string& id, bool archived) {
+Status archive_project(db::DbState& state, const std::string& id, bool archived) {
     std::lock_guard lock(state.conn_lock);
     auto key = parse_id(id);
     if (!key) return make_error("Ungültige Projekt-ID");
     auto updated = db::execute_statement(state.conn, "UPDATE projects SET is_archived=?1 WHERE id=?2",
                                          {db::integer(archived ? 1 : 0), db::integer(*key)});
     if (!updated) {
-        return make_error("Archivieren fehlgeschlagen: " +
-                          db::format_database_error(std::move(updated).take_error()));
+        return make_error("Archivieren fehlgeschlagen: " + updated.error());
     }
     return {};
 }
 
-Status delete_project_checked(DbState& state, const std::string& id, bool force) {
+Status delete_project_checked(db::DbState& state, const std::string& id, bool force) {
     std::lock_guard lock(state.conn_lock);
     return checked_delete(state.conn, project_delete, id, force);
 }
 
-void delete_project(DbState& state, const std::string& id, bool force) {
+void delete_project(db::DbState& state, const std::string& id, bool force) {
     (void)delete_project_checked(state, id, force);
 }
 
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

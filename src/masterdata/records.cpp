@@ -1,6 +1,6 @@
 #include "masterdata/records.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 namespace {
 
 // A key column: only INTEGER values, given as decimal text.
@@ -45,18 +45,14 @@ std::optional<double> read_optional_rate(db::Statement& row, int index) {
 
 }  // namespace
 
-void write_overtime_rate_eur_h_member(ipc::JsonWriter& out, double rate) {
-    out.member("overtime_rate_eur_h", rate);
-}
-
 void employee_to_json(ipc::JsonWriter& out, const Employee& employee) {
     out.begin_object()
         .member("id", employee.id)
         .member("name", employee.name)
         .member("grade_id", employee.grade_id)
-        .member("is_archived", employee.is_archived);
-    write_overtime_rate_eur_h_member(out, employee.overtime_rate_eur_h);
-    out.end_object();
+        .member("is_archived", employee.is_archived)
+        .member("overtime_rate_eur_h", employee.overtime_rate_eur_h)
+        .end_object();
 }
 
 void project_to_json(ipc::JsonWriter& out, const Project& project) {
@@ -137,4 +133,4 @@ std::optional<Grade> grade_from_row(db::Statement& row) {
     return Grade{std::move(*id), std::move(*name), *rate, *overtime};
 }
 
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

@@ -8,7 +8,7 @@
 #include "db/database.hpp"
 #include "ipc/json_writer.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 
 struct Employee {
     std::string id;
@@ -39,7 +39,6 @@ struct Grade {
 };
 
 void employee_to_json(ipc::JsonWriter& out, const Employee& employee);
-void write_overtime_rate_eur_h_member(ipc::JsonWriter& out, double rate);
 void project_to_json(ipc::JsonWriter& out, const Project& project);
 void food_to_json(ipc::JsonWriter& out, const Food& food);
 void grade_to_json(ipc::JsonWriter& out, const Grade& grade);
@@ -55,4 +54,4 @@ std::optional<Project> project_from_row(db::Statement& row);
 std::optional<Food> food_from_row(db::Statement& row);
 std::optional<Grade> grade_from_row(db::Statement& row);
 
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

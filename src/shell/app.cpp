@@ -65,7 +65,7 @@ Result<std::unique_ptr<App>> Builder::build(AppContext context) {
     return app;
 }
 
-bool App::manage(std::unique_ptr<DbState> state) {
+bool App::manage(std::unique_ptr<db::DbState> state) {
     if (state_) return false;
     state_ = std::move(state);
     return true;

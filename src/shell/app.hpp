@@ -70,10 +70,10 @@ public:
     [[noreturn]] void run(std::function<void(App&, RunEvent)> on_event);
 
     // The state registry: one DbState at most. A second one is refused and dropped.
-    bool manage(std::unique_ptr<DbState> state);
-    DbState* state() const { return state_.get(); }
+    bool manage(std::unique_ptr<db::DbState> state);
+    db::DbState* state() const { return state_.get(); }
 
-    ShellHandle& handle() { return handle_; }
+    app::ShellHandle& handle() { return handle_; }
     const AppContext& context() const { return context_; }
     GtkWindow* main_window() const { return main_window_; }
 
@@ -109,8 +109,8 @@ private:
     bridge::CommandHandler handler_ = nullptr;
     std::function<void(App&, RunEvent)> on_event_;
 
-    ShellHandle handle_;
-    std::unique_ptr<DbState> state_;
+    app::ShellHandle handle_;
+    std::unique_ptr<db::DbState> state_;
     std::string bridge_token_;
     GObjectPtr<WebKitWebContext> web_context_;
     GObjectPtr<WebKitUserContentManager> content_manager_;

@@ -136,7 +136,7 @@ void file_answered(GtkNativeDialog*, gint response, gpointer data) {
 StartFolders start_folders(App& app) {
     StartFolders folders;
     if (auto documents = app.handle().document_dir()) folders.documents = *documents;
-    if (DbState* state = app.state()) {
+    if (db::DbState* state = app.state()) {
         std::lock_guard lock(state->path_lock);
         if (!state->db_path.empty()) folders.database = state->db_path.parent_path();
     }

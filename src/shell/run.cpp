@@ -19,7 +19,7 @@ constexpr const char* log_filter_variable = "HOURLOOM_LOG";
 constexpr const char* log_filter = "info,hourloom_shell::window=error";
 
 Status setup(App& app) {
-    auto state = setup_hook(app.handle());
+    auto state = app::setup_hook(app.handle());
     if (!state) return std::move(state).take_error();
     app.manage(std::move(state).value());
     return {};
@@ -47,7 +47,7 @@ void run() {
         .extension(dialog_extension())
         .extension(fs_extension())
         .setup(setup)
-        .command_handler(&ipc::dispatch_command);
+        .command_handler(&app::dispatch_command);
 
     auto app = builder.build(build_context_on_its_thread());
     if (!app) fatal("error while running the application: " + app.error());

@@ -10,7 +10,7 @@
 namespace hourloom::timesheet {
 namespace {
 
-// An `EntryRow` or `MealRow` whose texts point into the statement's current row.
+// A time-entry or meal row whose texts point into the statement's current row.
 struct EntryInRow {
     std::string_view employee_id, project_id, work_date;
     double hours = 0, overtime = 0, hours_decimal = 0, cost_eur = 0;
@@ -59,12 +59,12 @@ Result<std::string> list_range(db::Connection& conn, std::string_view statement,
 
 }  // namespace
 
-Result<std::string> list_entries(DbState& state, const ListEntriesArgs& args) {
+Result<std::string> list_entries(db::DbState& state, const ListEntriesArgs& args) {
     std::lock_guard lock(state.conn_lock);
     return list_range<EntryInRow>(state.conn, sql::list_entries, args, read_entry, write_entry_row<EntryInRow>);
 }
 
-Result<std::string> list_meals(DbState& state, const ListMealsArgs& args) {
+Result<std::string> list_meals(db::DbState& state, const ListMealsArgs& args) {
     std::lock_guard lock(state.conn_lock);
     return list_range<MealInRow>(state.conn, sql::list_meals, args, read_meal, write_meal_row<MealInRow>);
 }

@@ -8,9 +8,9 @@
 
 namespace hourloom::timesheet {
 
-// The reply of each command: a JSON array of `EntryRow` or `MealRow`, written while the rows are
+// The reply of each command: a JSON array of time-entry or meal rows, written while the rows are
 // read, so that a year's list is never held twice. On a failure there is no list at all.
-Result<std::string> list_entries(DbState& state, const ListEntriesArgs& args);
-Result<std::string> list_meals(DbState& state, const ListMealsArgs& args);
+Result<std::string> list_entries(db::DbState& state, const ListEntriesArgs& args);
+Result<std::string> list_meals(db::DbState& state, const ListMealsArgs& args);
 
 }  // namespace hourloom::timesheet

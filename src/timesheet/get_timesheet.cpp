@@ -68,7 +68,7 @@ Status read_rows(const WeekQuery& week, RowMap& rows) {
 
 }  // namespace
 
-Result<std::vector<DayInput>> get_timesheet(DbState& state, const GetTimesheetArgs& args) {
+Result<std::vector<DayInput>> get_timesheet(db::DbState& state, const GetTimesheetArgs& args) {
     std::vector<DayInput> days;
     if (args.dates.empty()) return days;
     std::lock_guard lock(state.conn_lock);

@@ -10,6 +10,6 @@ namespace hourloom::timesheet {
 
 // One day per requested date, in request order; a repeated date carries its data only at its
 // first position.
-Result<std::vector<DayInput>> get_timesheet(DbState& state, const GetTimesheetArgs& args);
+Result<std::vector<DayInput>> get_timesheet(db::DbState& state, const GetTimesheetArgs& args);
 
 }  // namespace hourloom::timesheet

@@ -28,7 +28,7 @@ Result<PayrollRow> read_payroll_row(db::Statement& stmt) {
 
 }  // namespace
 
-Result<std::vector<PayrollRow>> report_payroll_overtime(DbState& state, const PayrollArgs& args) {
+Result<std::vector<PayrollRow>> report_payroll_overtime(db::DbState& state, const PayrollArgs& args) {
     std::lock_guard lock(state.conn_lock);
     auto stmt = db::prepare_query(state.conn, sql::payroll_overtime, {db::text(args.from), db::text(args.to)});
     if (!stmt) return std::move(stmt).take_error();

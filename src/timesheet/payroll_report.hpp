@@ -9,6 +9,6 @@
 namespace hourloom::timesheet {
 
 // One row per employee that is not archived, by name under NOCASE.
-Result<std::vector<PayrollRow>> report_payroll_overtime(DbState& state, const PayrollArgs& args);
+Result<std::vector<PayrollRow>> report_payroll_overtime(db::DbState& state, const PayrollArgs& args);
 
 }  // namespace hourloom::timesheet

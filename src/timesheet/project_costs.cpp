@@ -29,7 +29,7 @@ db::Value filter_value(const std::optional<std::string>& filter) {
 
 }  // namespace
 
-Result<std::vector<ProjectCostRow>> report_project_costs_filtered(DbState& state,
+Result<std::vector<ProjectCostRow>> report_project_costs_filtered(db::DbState& state,
                                                                   const ProjectCostFilteredArgs& args) {
     std::lock_guard lock(state.conn_lock);
     auto stmt = db::prepare_query(state.conn, sql::project_costs_filtered,
@@ -40,7 +40,7 @@ Result<std::vector<ProjectCostRow>> report_project_costs_filtered(DbState& state
 }
 
 // The whole report is the filtered one without filters.
-Result<std::vector<ProjectCostRow>> report_project_costs(DbState& state, const ProjectCostArgs& args) {
+Result<std::vector<ProjectCostRow>> report_project_costs(db::DbState& state, const ProjectCostArgs& args) {
     return report_project_costs_filtered(state, ProjectCostFilteredArgs{args.from, args.to, std::nullopt, std::nullopt});
 }
 

@@ -8,9 +8,9 @@
 
 namespace hourloom::timesheet {
 
-Result<std::vector<ProjectCostRow>> report_project_costs(DbState& state, const ProjectCostArgs& args);
+Result<std::vector<ProjectCostRow>> report_project_costs(db::DbState& state, const ProjectCostArgs& args);
 // Blank or absent filters mean no filter; the others compare the stored texts with the trimmed filter.
-Result<std::vector<ProjectCostRow>> report_project_costs_filtered(DbState& state,
+Result<std::vector<ProjectCostRow>> report_project_costs_filtered(db::DbState& state,
                                                                   const ProjectCostFilteredArgs& args);
 
 }  // namespace hourloom::timesheet

@@ -65,10 +65,6 @@ Result<PayrollArgs> extract_payroll_args(const ipc::Request& request) {
     return extract_date_range(request, "PayrollArgs");
 }
 
-void entry_row_to_json(ipc::JsonWriter& writer, const EntryRow& row) { write_entry_row(writer, row); }
-
-void meal_row_to_json(ipc::JsonWriter& writer, const MealRow& row) { write_meal_row(writer, row); }
-
 void project_cost_row_to_json(ipc::JsonWriter& writer, const ProjectCostRow& row) {
     writer.begin_object()
         .member("project_id", row.project_id)
@@ -88,14 +84,6 @@ void payroll_row_to_json(ipc::JsonWriter& writer, const PayrollRow& row) {
         .member("overtime_rate_avg", row.overtime_rate_avg)
         .member("overtime_cost_total", row.overtime_cost_total)
         .end_object();
-}
-
-std::string entry_row_list_to_json(const std::vector<EntryRow>& rows) {
-    return ipc::list_to_json(rows, entry_row_to_json);
-}
-
-std::string meal_row_list_to_json(const std::vector<MealRow>& rows) {
-    return ipc::list_to_json(rows, meal_row_to_json);
 }
 
 std::string project_cost_row_list_to_json(const std::vector<ProjectCostRow>& rows) {

@@ -29,22 +29,6 @@ struct ProjectCostFilteredArgs {
     std::optional<std::string> project_id;   // second name projectId
 };
 
-struct EntryRow {
-    std::string employee_id;
-    std::string project_id;
-    std::string work_date;
-    double hours = 0;
-    double overtime = 0;
-    double hours_decimal = 0;
-    double cost_eur = 0;
-};
-
-struct MealRow {
-    std::string employee_id;
-    std::string work_date;
-    std::optional<std::string> food_id;
-};
-
 struct ProjectCostRow {
     std::string project_id;
     std::string project_name;
@@ -71,7 +55,7 @@ Result<ProjectCostArgs> extract_project_cost_args(const ipc::Request& request);
 Result<ProjectCostFilteredArgs> extract_project_cost_filtered_args(const ipc::Request& request);
 Result<PayrollArgs> extract_payroll_args(const ipc::Request& request);
 
-// One writer for an `EntryRow` and for a row written straight from the statement (texts as views).
+// The writers of a time-entry and a meal row, written straight from the statement (texts as views).
 template <class Row>
 void write_entry_row(ipc::JsonWriter& writer, const Row& row) {
     writer.begin_object()
@@ -94,13 +78,9 @@ void write_meal_row(ipc::JsonWriter& writer, const Row& row) {
         .end_object();
 }
 
-void entry_row_to_json(ipc::JsonWriter& writer, const EntryRow& row);
-void meal_row_to_json(ipc::JsonWriter& writer, const MealRow& row);
 void project_cost_row_to_json(ipc::JsonWriter& writer, const ProjectCostRow& row);
 void payroll_row_to_json(ipc::JsonWriter& writer, const PayrollRow& row);
 
-std::string entry_row_list_to_json(const std::vector<EntryRow>& rows);
-std::string meal_row_list_to_json(const std::vector<MealRow>& rows);
 std::string project_cost_row_list_to_json(const std::vector<ProjectCostRow>& rows);
 std::string payroll_row_list_to_json(const std::vector<PayrollRow>& rows);
 

@@ -98,7 +98,7 @@ Status save_day(db::Connection& conn, const std::string& employee_id, const DayI
 
 }  // namespace
 
-Status save_timesheet(DbState& state, const SaveTimesheetPayload& payload) {
+Status save_timesheet(db::DbState& state, const SaveTimesheetPayload& payload) {
     std::lock_guard lock(state.conn_lock);
     db::Connection& conn = state.conn;
     auto transaction = db::Transaction::begin(conn);

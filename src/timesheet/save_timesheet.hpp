@@ -7,6 +7,6 @@
 namespace hourloom::timesheet {
 
 // On failure nothing of the call remains.
-Status save_timesheet(DbState& state, const SaveTimesheetPayload& payload);
+Status save_timesheet(db::DbState& state, const SaveTimesheetPayload& payload);
 
 }  // namespace hourloom::timesheet

@@ -8,11 +8,6 @@ using ipc::Field;
 using ipc::Json;
 using ipc::Presence;
 
-std::string_view save_timesheet_payload_expectation() { return "struct SaveTimesheetPayload"; }
-std::string_view day_input_expectation() { return "struct DayInput"; }
-std::string_view row_input_expectation() { return "struct RowInput"; }
-std::string_view get_timesheet_args_expectation() { return "struct GetTimesheetArgs"; }
-
 Status row_input_from_json(const Json& value, RowInput& out) {
     RowInput row;
     auto status = ipc::read_record(

@@ -37,11 +37,6 @@ struct GetTimesheetArgs {
     std::vector<std::string> dates;
 };
 
-std::string_view save_timesheet_payload_expectation();  // "struct SaveTimesheetPayload"
-std::string_view day_input_expectation();
-std::string_view row_input_expectation();
-std::string_view get_timesheet_args_expectation();
-
 Status row_input_from_json(const ipc::Json& value, RowInput& out);
 Status row_input_list_from_json(const ipc::Json& value, std::vector<RowInput>& out);
 Status day_input_from_json(const ipc::Json& value, DayInput& out);

@@ -61,8 +61,8 @@ hourloom::db::Connection& template_db() {
     return conn;
 }
 
-std::unique_ptr<hourloom::DbState> fresh_state() {
-    auto state = std::make_unique<hourloom::DbState>();
+std::unique_ptr<hourloom::db::DbState> fresh_state() {
+    auto state = std::make_unique<hourloom::db::DbState>();
     auto opened = hourloom::db::open_connection(":memory:");
     if (!opened) fail("in-memory database did not open", opened.error());
     state->conn = std::move(opened).value();
@@ -93,12 +93,12 @@ void run_line(hourloom::ipc::CommandContext& context, std::string_view line) {
     const hourloom::ipc::Request& request = parsed->request;
     if (leaves_the_process(request.command)) return;
     check_reply(request.command,
-                hourloom::bridge::run_program_command(&hourloom::ipc::dispatch_command, context, request));
+                hourloom::bridge::run_program_command(&hourloom::app::dispatch_command, context, request));
 }
 
 void fuzz_requests(std::string_view input) {
     auto state = fresh_state();
-    hourloom::ShellHandle app;
+    hourloom::app::ShellHandle app;
     hourloom::ipc::CommandContext context{state.get(), &app};
     for (int n = 0; n < max_requests && !input.empty(); ++n) {
         const std::size_t end = input.find('\n');
@@ -115,12 +115,12 @@ void fuzz_settings(std::string_view input) {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(input.data(), static_cast<std::streamsize>(input.size()));
     }
-    auto document = hourloom::read_settings_document(file);
-    auto db_path = hourloom::read_db_path_setting(file);
+    auto document = hourloom::app::read_settings_document(file);
+    auto db_path = hourloom::app::read_db_path_setting(file);
     if (db_path && (!document || !document->is_object())) fail("db_path read from a file that is no object", input);
 
-    Json updated = hourloom::settings_with_db_path(file, "/tmp/hourloom.sqlite3");
-    const std::string written = hourloom::format_settings_document(updated);
+    Json updated = hourloom::app::settings_with_db_path(file, "/tmp/hourloom.sqlite3");
+    const std::string written = hourloom::app::format_settings_document(updated);
     Json reread = Json::parse(written, nullptr, false);
     if (reread.is_discarded() || reread != updated) fail("written settings do not read back", written);
 }

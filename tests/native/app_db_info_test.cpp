@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_db_info.hpp"
+#include "base/identity.hpp"
 #include "ipc/json_writer.hpp"
 #include "test_support.hpp"
 
@@ -60,14 +61,15 @@ TEST_F(AppDbInfoTest, ShowsTheFallbackFlagAndAPathThatIsNotUtf8) {
 
 TEST_F(AppDbInfoTest, CountRowsAnswersZeroForWhatCannotBeCounted) {
     exec("CREATE VIEW employees_view AS SELECT * FROM employees; INSERT INTO employees (name) VALUES ('A');");
-    EXPECT_EQ(api::count_rows(state.conn, "employees"), 1);
-    EXPECT_EQ(api::count_rows(state.conn, "employees_view"), 0);  // not a table
-    EXPECT_EQ(api::count_rows(state.conn, "missing"), 0);
+    EXPECT_EQ(app::count_rows(state.conn, "employees"), 1);
+    EXPECT_EQ(app::count_rows(state.conn, "employees_view"), 0);  // not a table
+    EXPECT_EQ(app::count_rows(state.conn, "missing"), 0);
 }
 
 TEST_F(AppDbInfoTest, AppVersionIsThePackageVersion) {
-    EXPECT_EQ(call("get_app_version"), "\"0.2.0\"");
-    EXPECT_EQ(call("get_app_version", "null"), "\"0.2.0\"");
+    const std::string version = "\"" + std::string(identity::version) + "\"";
+    EXPECT_EQ(call("get_app_version"), version);
+    EXPECT_EQ(call("get_app_version", "null"), version);
 }
 
 }  // namespace

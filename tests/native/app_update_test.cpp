@@ -19,8 +19,9 @@
 #include <vector>
 
 #include "app/app_update.hpp"
-#include "app/settings.hpp"
+#include "base/identity.hpp"
 #include "ipc/json_writer.hpp"
+#include "platform/regular_file.hpp"
 #include "signing_fixture.hpp"
 #include "test_support.hpp"
 
@@ -191,7 +192,7 @@ std::string install_request(const std::string& url) {
 std::string error_line(const std::string& text) { return R"({"err":)" + ipc::json_string(text) + "}"; }
 
 const std::string version_request = R"({"cmd":"get_app_version"})";
-const std::string version_reply = R"({"ok":"0.2.0"})";
+const std::string version_reply = R"({"ok":")" + std::string(identity::version) + R"("})";
 
 std::vector<std::string> entries_of(const std::filesystem::path& folder) {
     std::vector<std::string> names;
@@ -214,7 +215,7 @@ protected:
         world.path_dir = dir / "bin";
         for (const auto& folder : {world.home, world.temp, world.path_dir}) std::filesystem::create_directories(folder);
         pki.make_ca("Test Root");
-        pki.make_signer("publisher", "/C=DE/O=Hourloom/CN=" + std::string(api::update_publisher), "Test Root");
+        pki.make_signer("publisher", "/C=DE/O=Hourloom/CN=" + std::string(app::update_publisher), "Test Root");
         server.serve("/unsigned.msi", minimal_msi());
         server.serve("/good.msi", pki.signed_package("publisher"));
     }
@@ -242,9 +243,9 @@ protected:
 TEST_F(AppUpdateTest, PackagesThatCannotBeFetchedOrAreNotTrustedAreRefusedAndTheHostGoesOn) {
     // Right name, but the root is not in the system store.
     pki.make_ca("Unknown Root");
-    pki.make_signer("stranger", "/CN=" + std::string(api::update_publisher), "Unknown Root");
+    pki.make_signer("stranger", "/CN=" + std::string(app::update_publisher), "Unknown Root");
     server.serve("/untrusted.msi", pki.signed_package("stranger"));
-    const std::string fetch_failed(api::update_text::download_failed);
+    const std::string fetch_failed(app::update_text::download_failed);
 
     HostRun run = run_host(world, {
                                       install_request(server.url("/missing.msi")),
@@ -262,8 +263,8 @@ TEST_F(AppUpdateTest, PackagesThatCannotBeFetchedOrAreNotTrustedAreRefusedAndThe
     EXPECT_EQ(run.lines[1], error_line(fetch_failed + "nur HTTPS-Adressen sind erlaubt"));
     EXPECT_EQ(run.lines[2], error_line(fetch_failed + "nur HTTPS-Adressen sind erlaubt"));
     EXPECT_EQ(run.lines[3].rfind(R"({"err":")" + fetch_failed, 0), 0u) << run.lines[3];  // no TLS there
-    EXPECT_EQ(run.lines[4], error_line(std::string(api::update_text::not_signed)));
-    EXPECT_EQ(run.lines[5], error_line(std::string(api::update_text::signature_invalid)));
+    EXPECT_EQ(run.lines[4], error_line(std::string(app::update_text::not_signed)));
+    EXPECT_EQ(run.lines[5], error_line(std::string(app::update_text::signature_invalid)));
     EXPECT_EQ(run.lines[6], version_reply);
     EXPECT_TRUE(entries_of(world.temp).empty());  // every downloaded file is gone again
 }
@@ -272,7 +273,7 @@ TEST_F(AppUpdateTest, ATrustedSignatureOfAnotherPublisherIsRefused) {
     if (!trust_test_root()) GTEST_SKIP() << "no private mount namespace on this machine";
     pki.make_signer("other", "/O=Hourloom/CN=Fremde Software GmbH", "Test Root");
     // Reads like the publisher in the printed subject, but holds no common name at all.
-    pki.make_signer("lookalike", "/O=x\\/CN=" + std::string(api::update_publisher), "Test Root");
+    pki.make_signer("lookalike", "/O=x\\/CN=" + std::string(app::update_publisher), "Test Root");
     server.serve("/other.msi", pki.signed_package("other"));
     server.serve("/lookalike.msi", pki.signed_package("lookalike"));
 
@@ -285,10 +286,10 @@ TEST_F(AppUpdateTest, ATrustedSignatureOfAnotherPublisherIsRefused) {
 
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(run.lines.size(), 4u);
-    EXPECT_EQ(run.lines[0], error_line(std::string(api::update_text::wrong_publisher_start) +
-                                       std::string(api::update_publisher) +
-                                       std::string(api::update_text::wrong_publisher_end)));
-    EXPECT_EQ(run.lines[1], error_line(std::string(api::update_text::signature_invalid)));
+    EXPECT_EQ(run.lines[0], error_line(std::string(app::update_text::wrong_publisher_start) +
+                                       std::string(app::update_publisher) +
+                                       std::string(app::update_text::wrong_publisher_end)));
+    EXPECT_EQ(run.lines[1], error_line(std::string(app::update_text::signature_invalid)));
     EXPECT_EQ(run.lines[2], passed_the_check);
     EXPECT_EQ(run.lines[3], version_reply);
     EXPECT_TRUE(entries_of(world.temp).empty());
@@ -296,9 +297,9 @@ TEST_F(AppUpdateTest, ATrustedSignatureOfAnotherPublisherIsRefused) {
 
 TEST_F(AppUpdateTest, TheSignerNameIsComparedExactlyAndATwinCertificateNamesNoSigner) {
     if (!trust_test_root()) GTEST_SKIP() << "no private mount namespace on this machine";
-    const std::string wrong_publisher = error_line(std::string(api::update_text::wrong_publisher_start) +
-                                                   std::string(api::update_publisher) +
-                                                   std::string(api::update_text::wrong_publisher_end));
+    const std::string wrong_publisher = error_line(std::string(app::update_text::wrong_publisher_start) +
+                                                   std::string(app::update_publisher) +
+                                                   std::string(app::update_text::wrong_publisher_end));
     // Trusted signers whose names differ from the publisher's only in case, or run on past it.
     const std::vector<std::string> names = {"hourloom software", "HOURLOOM SOFTWARE", "Hourloom Software Evil Ltd",
                                             "Hourloom Softwar"};
@@ -312,7 +313,7 @@ TEST_F(AppUpdateTest, TheSignerNameIsComparedExactlyAndATwinCertificateNamesNoSi
     // A second certificate with the signer's issuer and serial leaves open which one signed: the
     // twin names the publisher, or the publisher signed and the twin names a stranger.
     pki.make_signer("other", "/CN=Fremde Software GmbH", "Test Root");
-    pki.make_twin("publisher twin", "/CN=" + std::string(api::update_publisher), "Test Root", "other");
+    pki.make_twin("publisher twin", "/CN=" + std::string(app::update_publisher), "Test Root", "other");
     pki.make_twin("stranger twin", "/CN=Fremde Software GmbH", "Test Root", "publisher");
     server.serve("/other-twin.msi", pki.package_with_certificate("other", "publisher twin"));
     server.serve("/publisher-twin.msi", pki.package_with_certificate("publisher", "stranger twin"));
@@ -326,8 +327,8 @@ TEST_F(AppUpdateTest, TheSignerNameIsComparedExactlyAndATwinCertificateNamesNoSi
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(run.lines.size(), names.size() + 4);
     for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(run.lines[i], wrong_publisher) << names[i];
-    EXPECT_EQ(run.lines[names.size()], error_line(std::string(api::update_text::signature_invalid)));
-    EXPECT_EQ(run.lines[names.size() + 1], error_line(std::string(api::update_text::signature_invalid)));
+    EXPECT_EQ(run.lines[names.size()], error_line(std::string(app::update_text::signature_invalid)));
+    EXPECT_EQ(run.lines[names.size() + 1], error_line(std::string(app::update_text::signature_invalid)));
     EXPECT_EQ(run.lines[names.size() + 2], passed_the_check);
     EXPECT_EQ(run.lines[names.size() + 3], version_reply);
     EXPECT_TRUE(entries_of(world.temp).empty());
@@ -336,7 +337,7 @@ TEST_F(AppUpdateTest, TheSignerNameIsComparedExactlyAndATwinCertificateNamesNoSi
 TEST_F(AppUpdateTest, APackageWithANestedSignatureIsRefusedWhicheverOfTheTwoIsTrusted) {
     if (!trust_test_root()) GTEST_SKIP() << "no private mount namespace on this machine";
     pki.make_ca("Unknown Root");
-    pki.make_signer("stranger", "/CN=" + std::string(api::update_publisher), "Unknown Root");
+    pki.make_signer("stranger", "/CN=" + std::string(app::update_publisher), "Unknown Root");
     pki.make_signer("other", "/CN=Fremde Software GmbH", "Test Root");
     // The verifier accepts either package, as one of its two signatures verifies.
     server.serve("/untrusted-primary.msi", pki.nested_package("stranger", "other"));
@@ -351,8 +352,8 @@ TEST_F(AppUpdateTest, APackageWithANestedSignatureIsRefusedWhicheverOfTheTwoIsTr
 
     EXPECT_EQ(run.status, 0);
     ASSERT_EQ(run.lines.size(), 4u);
-    EXPECT_EQ(run.lines[0], error_line(std::string(api::update_text::signature_invalid)));
-    EXPECT_EQ(run.lines[1], error_line(std::string(api::update_text::signature_invalid)));
+    EXPECT_EQ(run.lines[0], error_line(std::string(app::update_text::signature_invalid)));
+    EXPECT_EQ(run.lines[1], error_line(std::string(app::update_text::signature_invalid)));
     EXPECT_EQ(run.lines[2], passed_the_check);
     EXPECT_EQ(run.lines[3], version_reply);
     EXPECT_TRUE(entries_of(world.temp).empty());
@@ -360,7 +361,7 @@ TEST_F(AppUpdateTest, APackageWithANestedSignatureIsRefusedWhicheverOfTheTwoIsTr
 
 TEST_F(AppUpdateTest, AnUnreachableRevocationListHasItsOwnRefusal) {
     if (!trust_test_root()) GTEST_SKIP() << "no private mount namespace on this machine";
-    const std::string publisher = "/CN=" + std::string(api::update_publisher);
+    const std::string publisher = "/CN=" + std::string(app::update_publisher);
     pki.make_signer("listed", publisher, "Test Root", server.url("/lists/root.crl"));
     pki.make_signer("revoked", publisher, "Test Root", server.url("/lists/root.crl"));
     pki.make_signer("unreachable", publisher, "Test Root", server.url("/lists/missing.crl"));
@@ -381,8 +382,8 @@ TEST_F(AppUpdateTest, AnUnreachableRevocationListHasItsOwnRefusal) {
     ASSERT_EQ(run.lines.size(), 4u);
     EXPECT_EQ(run.lines[0], passed_the_check);
     if (verifier_reads_revocation_lists()) {
-        EXPECT_EQ(run.lines[1], error_line(std::string(api::update_text::signature_invalid)));
-        EXPECT_EQ(run.lines[2], error_line(std::string(api::update_text::revocation_unknown)));
+        EXPECT_EQ(run.lines[1], error_line(std::string(app::update_text::signature_invalid)));
+        EXPECT_EQ(run.lines[2], error_line(std::string(app::update_text::revocation_unknown)));
     } else {
         // An older verifier reads no lists: a revoked certificate goes unnoticed.
         EXPECT_EQ(run.lines[1], passed_the_check);
@@ -414,7 +415,7 @@ TEST_F(AppUpdateTest, AVerifiedPackageGoesToTheInstallerAsOneArgumentAndTheHostE
     EXPECT_EQ(arguments[1], "/i");
     const std::filesystem::path package = arguments[2];
     EXPECT_EQ(package.parent_path(), world.temp);
-    EXPECT_EQ(read_whole_file(package), read_whole_file(dir / "publisher.msi"));
+    EXPECT_EQ(platform::read_regular_file(package), platform::read_regular_file(dir / "publisher.msi"));
 }
 
 TEST(AppUpdateDownload, ATrickleAndAnEndlessBodyAreCutOffWithTheirOwnTextsAndLeaveNothing) {
@@ -433,17 +434,17 @@ TEST(AppUpdateDownload, ATrickleAndAnEndlessBodyAreCutOffWithTheirOwnTextsAndLea
         const char* path;
         std::string_view text;
     };
-    for (const Case& c : {Case{"/small.msi", api::update_text::not_signed},
-                          Case{"/announced.msi", api::update_text::download_too_large},
-                          Case{"/huge.msi", api::update_text::download_too_large},
-                          Case{"/trickle.msi", api::update_text::download_too_slow}}) {
+    for (const Case& c : {Case{"/small.msi", app::update_text::not_signed},
+                          Case{"/announced.msi", app::update_text::download_too_large},
+                          Case{"/huge.msi", app::update_text::download_too_large},
+                          Case{"/trickle.msi", app::update_text::download_too_slow}}) {
         const auto start = std::chrono::steady_clock::now();
-        Status installed = api::install_update_package(server.url(c.path), limits);
+        Status installed = app::install_update_package(server.url(c.path), limits);
         const auto took = std::chrono::steady_clock::now() - start;
         ASSERT_FALSE(installed.ok()) << c.path;
         EXPECT_EQ(installed.error(), c.text) << c.path;
         EXPECT_TRUE(entries_of(temp).empty()) << c.path;
-        if (c.text == api::update_text::download_too_slow) {
+        if (c.text == app::update_text::download_too_slow) {
             // Bytes kept arriving, yet the download ended at its bound (the whole body takes 10 s).
             EXPECT_GE(took, limits.total_time);
             EXPECT_LT(took, std::chrono::seconds(8));

@@ -8,10 +8,10 @@
 #include <regex>
 #include <set>
 
-#include "app/settings.hpp"
 #include "assets/asset_lookup.hpp"
 #include "bridge/base64.hpp"
 #include "ipc/record_reader.hpp"
+#include "platform/regular_file.hpp"
 #include "test_support.hpp"
 
 namespace hourloom::assets {
@@ -110,7 +110,7 @@ TEST_F(ShellEmbeddedTable, EveryAssetDecompressesToTheBuiltFile) {
         previous = std::string(asset.path);
         embedded.insert(std::string(asset.path));
 
-        auto built = read_whole_file(source / std::string(asset.path).substr(1));
+        auto built = platform::read_regular_file(source / std::string(asset.path).substr(1));
         ASSERT_TRUE(built.has_value()) << asset.path << " is embedded but not in " << source;
         auto bytes = decompress_asset(asset);
         ASSERT_TRUE(bytes.ok()) << bytes.error();

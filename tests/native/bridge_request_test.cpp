@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/dispatcher.hpp"
+#include "base/identity.hpp"
 #include "bridge/base64.hpp"
 #include "bridge/bridge_request.hpp"
 #include "bridge/extension_args.hpp"
@@ -86,13 +87,13 @@ class ShellBridgeDispatch : public testing::CommandFixture {
 protected:
     std::string answer(const std::string& members) {
         BridgeRequest request = parsed(request_text(members));
-        return reply_envelope(run_program_command(&ipc::dispatch_command, context, request.request));
+        return reply_envelope(run_program_command(&app::dispatch_command, context, request.request));
     }
 };
 
 TEST_F(ShellBridgeDispatch, ProgramCommandsReachTheDispatcher) {
     EXPECT_EQ(answer(R"("cmd":"greet","args":{"name":"Welt"})"), R"({"ok":"Hallo, Welt!"})");
-    EXPECT_EQ(answer(R"("cmd":"get_app_version","args":{})"), R"({"ok":"0.2.0"})");
+    EXPECT_EQ(answer(R"("cmd":"get_app_version","args":{})"), R"({"ok":")" + std::string(identity::version) + R"("})");
     EXPECT_EQ(answer(R"("cmd":"nope","args":{})"), R"({"err":"Command nope not found"})");
     EXPECT_EQ(answer(R"("cmd":"greet","args":{})"),
               R"({"err":"invalid args `name` for command `greet`: command greet missing required key name"})");

@@ -5,6 +5,7 @@
 
 #include "app/dispatcher.hpp"
 #include "ipc/arguments.hpp"
+#include "ipc/command_adapter.hpp"
 #include "test_support.hpp"
 
 namespace hourloom::ipc {
@@ -13,6 +14,13 @@ namespace {
 using testing::CommandFixture;
 
 class DispatcherTest : public CommandFixture {};
+
+// The adapter accepts a reader only for a body parameter of exactly its value type.
+static_assert(adapter::reader_fits<const std::string&, text_argument<"id">>);
+static_assert(adapter::reader_fits<std::string_view, borrowed_text_argument<"name">>);
+static_assert(adapter::reader_fits<bool, flag_argument<"force">>);
+static_assert(!adapter::reader_fits<double, flag_argument<"force">>);
+static_assert(!adapter::reader_fits<std::string_view, text_argument<"id">>);
 
 TEST_F(DispatcherTest, GreetAndTheInterfaceTexts) {
     struct Case {
@@ -43,7 +51,7 @@ TEST_F(DispatcherTest, GreetAndTheInterfaceTexts) {
 
 TEST_F(DispatcherTest, BytesBodyIsRefusedByCommandsWithJsonArguments) {
     Request request{"greet", Bytes{1, 2, 3}};
-    auto reply = dispatch_command(context, request);
+    auto reply = app::dispatch_command(context, request);
     ASSERT_TRUE(reply);
     EXPECT_FALSE(reply->ok);
     EXPECT_EQ(reply->text,
@@ -62,7 +70,7 @@ TEST(CommandTable, HoldsEachOfTheThirtySixNamesOnce) {
         "get_timesheet", "list_entries", "list_meals", "report_project_costs",
         "report_project_costs_filtered", "report_payroll_overtime", "set_db_path", "retry_db_connect"};
     std::multiset<std::string_view> names;
-    for (const auto& entry : command_table()) {
+    for (const auto& entry : app::command_table()) {
         EXPECT_TRUE(expected.count(entry.name)) << "unexpected command " << entry.name;
         names.insert(entry.name);
     }

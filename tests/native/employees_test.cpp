@@ -4,10 +4,9 @@
 #include <string>
 
 #include "db/schema.hpp"
-#include "masterdata/count_where.hpp"
 #include "test_support.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 namespace {
 
 using testing::CommandFixture;
@@ -242,7 +241,8 @@ TEST_F(EmployeeCommands, ForcedDeleteRollsBackWhenAStepFails) {
     EXPECT_EQ(count("timesheet_entries"), 4);
 }
 
-TEST(CountWhere, NeverFails) {
+// How checked deletes count entries: the id bound as text, any failure counting as none.
+TEST(EntryCount, NeverFails) {
     testing::ScratchDir dir;
     auto conn = db::open_db((dir / "c.sqlite3").string());
     ASSERT_TRUE(conn);
@@ -262,8 +262,8 @@ TEST(CountWhere, NeverFails) {
         {"SELECT 7 WHERE ?1 = 'none'", "5", 0},
         {"SELECT 2.0 WHERE ?1 = '5'", "5", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(count_where(*conn, c.sql, c.value), c.count) << c.sql;
+    for (const auto& c : cases) EXPECT_EQ(db::query_integer_with_params(*conn, c.sql, {db::text(c.value)}).value_or(0), c.count) << c.sql;
 }
 
 }  // namespace
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

@@ -7,7 +7,7 @@
 #include "base/log.hpp"
 #include "test_support.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 namespace {
 
 using testing::CommandFixture;
@@ -56,4 +56,4 @@ TEST_F(FoodCommands, DatabaseFailuresAreAnswered) {
 }
 
 }  // namespace
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

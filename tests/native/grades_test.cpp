@@ -7,7 +7,7 @@
 #include "base/log.hpp"
 #include "test_support.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 namespace {
 
 using testing::CommandFixture;
@@ -154,4 +154,4 @@ TEST_F(GradeCommands, DatabaseFailuresAreAnswered) {
 }
 
 }  // namespace
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

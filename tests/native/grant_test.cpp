@@ -4,12 +4,13 @@
 
 #include <fstream>
 
-#include "app/settings.hpp"
+#include "base/identity.hpp"
 #include "bridge/bridge_request.hpp"
 #include "bridge/file_write.hpp"
 #include "bridge/shell_config.hpp"
 #include "bridge/url_scope.hpp"
 #include "bridge/write_scope.hpp"
+#include "platform/regular_file.hpp"
 #include "test_support.hpp"
 
 namespace hourloom::bridge {
@@ -27,7 +28,7 @@ TEST(ShellConfig, CompiledInIdentityWindowAndSecurity) {
     auto config = load_shell_config();
     ASSERT_TRUE(config.ok()) << config.error();
     EXPECT_EQ(config->identity.product_name, "Hourloom");
-    EXPECT_EQ(config->identity.version, "0.2.0");
+    EXPECT_EQ(config->identity.version, identity::version);
     EXPECT_EQ(config->identity.identifier, "com.user.hourloom");
     ASSERT_EQ(config->windows.size(), 1u);
     const WindowConfig& window = config->windows.front();
@@ -242,12 +243,12 @@ TEST(ShellFileWrite, WritesTheWholeFileOrGivesTheOsError) {
     std::ofstream(file) << "an older and much longer content that must not survive";
     const std::vector<std::uint8_t> bytes{0xEF, 0xBB, 0xBF, 'a', ';', 'b', '\n', 0x00, 0xC3, 0xA4};
     ASSERT_TRUE(write_whole_file(file, bytes).ok());
-    auto written = read_whole_file(file);
+    auto written = platform::read_regular_file(file);
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ(std::vector<std::uint8_t>(written->begin(), written->end()), bytes);
 
     ASSERT_TRUE(write_whole_file(file, {}).ok());
-    EXPECT_EQ(read_whole_file(file).value_or("?"), "");
+    EXPECT_EQ(platform::read_regular_file(file).value_or("?"), "");
 
     auto missing = write_whole_file((dir / "no" / "folder.csv").string(), bytes);
     ASSERT_FALSE(missing.ok());

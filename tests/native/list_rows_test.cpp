@@ -7,7 +7,7 @@
 #include "base/log.hpp"
 #include "test_support.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 namespace {
 
 using testing::CommandFixture;
@@ -229,4 +229,4 @@ TEST_F(MasterDataLists, ListArgsChooseActiveOrAllRows) {
 }
 
 }  // namespace
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

@@ -18,6 +18,7 @@
 
 #include "app/settings.hpp"
 #include "ipc/json_writer.hpp"
+#include "platform/regular_file.hpp"
 #include "test_support.hpp"
 
 namespace hourloom::testing {
@@ -61,7 +62,7 @@ TEST(LocationIpcTest, FromTheFallbackToAChosenFileAndBack) {
         R"({"ok":true})",
     };
     EXPECT_EQ(replies, expected);
-    EXPECT_EQ(read_whole_file(home.app_data_dir() / "settings.json"),
+    EXPECT_EQ(platform::read_regular_file(home.app_data_dir() / "settings.json"),
               "{\n  \"db_path\": " + ipc::json_string(chosen.string()) + ",\n  \"x\": 1\n}");
 }
 

@@ -21,7 +21,7 @@ TEST(SettingsFormatTest, WritesPrettyJsonInByteOrderWithTheJsonEscapesOnly) {
         "db_path": "C:\\Daten\\zeit.sqlite3",
         "nested": {"b": [1, -5, 1.5, 8.0, 1e100, 18446744073709551615, true, false, null], "a": {"x": {}}}
     })");
-    EXPECT_EQ(format_settings_document(document),
+    EXPECT_EQ(app::format_settings_document(document),
               "{\n"
               "  \"Zeta\": {},\n"
               "  \"db_path\": \"C:\\\\Daten\\\\zeit.sqlite3\",\n"
@@ -37,8 +37,8 @@ TEST(SettingsFormatTest, WritesPrettyJsonInByteOrderWithTheJsonEscapesOnly) {
               "  \"zeta\": [],\n"
               "  \"ä\": \"ä/\\\"\\\\\\b\\t\\n\\f\\r\\u0001\\u001f\x7f\"\n"
               "}");
-    EXPECT_EQ(format_settings_document(ipc::Json::parse("\"x\"")), "\"x\"");
-    EXPECT_EQ(format_settings_document(ipc::Json::parse("[]")), "[]");
+    EXPECT_EQ(app::format_settings_document(ipc::Json::parse("\"x\"")), "\"x\"");
+    EXPECT_EQ(app::format_settings_document(ipc::Json::parse("[]")), "[]");
 }
 
 TEST(SettingsFormatTest, ReplacingTheFileKeepsNoTemporaryFileAndFollowsALink) {
@@ -55,7 +55,7 @@ TEST(SettingsFormatTest, ReplacingTheFileKeepsNoTemporaryFileAndFollowsALink) {
     const std::size_t expected_files = 3;  // the folder "synced", its settings.json and the link
 #endif
 
-    ASSERT_TRUE(write_settings_file(link, ipc::Json{{"db_path", "/x"}}));
+    ASSERT_TRUE(app::write_settings_file(link, ipc::Json{{"db_path", "/x"}}));
 #ifndef _WIN32
     EXPECT_TRUE(std::filesystem::is_symlink(link));
 #endif
@@ -67,7 +67,7 @@ TEST(SettingsFormatTest, ReplacingTheFileKeepsNoTemporaryFileAndFollowsALink) {
     }
     EXPECT_EQ(files, expected_files);
 
-    auto failed = write_settings_file(dir / "missing" / "settings.json", ipc::Json::object());
+    auto failed = app::write_settings_file(dir / "missing" / "settings.json", ipc::Json::object());
 #ifdef _WIN32
     EXPECT_EQ(failed.error(), platform::os_error_text(std::error_code(ERROR_PATH_NOT_FOUND, std::system_category())));
 #else
@@ -139,12 +139,12 @@ TEST_F(LocationSettingsTest, ADocumentNestedBeyondReasonCountsAsNotJson) {
         return "{\"db_path\": \"/old\", \"x\": " + std::string(levels - 1, '[') + std::string(levels - 1, ']') + "}";
     };
     write_file(settings(), nested(128));
-    EXPECT_EQ(read_db_path_setting(settings()), "/old");
+    EXPECT_EQ(app::read_db_path_setting(settings()), "/old");
     EXPECT_EQ(call("confirm_default_db_path"), "null");
     EXPECT_NE(read_file(settings()).find("\"x\": [\n"), std::string::npos);
 
     write_file(settings(), nested(129));
-    EXPECT_EQ(read_db_path_setting(settings()), std::nullopt);
+    EXPECT_EQ(app::read_db_path_setting(settings()), std::nullopt);
     write_file(settings(), nested(200000));  // writing it back used to overflow the stack
     EXPECT_EQ(call("is_first_start"), "true");
     EXPECT_EQ(call("confirm_default_db_path"), "null");
@@ -154,10 +154,10 @@ TEST_F(LocationSettingsTest, ADocumentNestedBeyondReasonCountsAsNotJson) {
 TEST(LocationSettingsFolderTest, ConfirmDefaultWithoutDocumentsAndWithAnUncreatableFolder) {
     {
         ScratchHome home(/*with_documents=*/false);
-        DbState state;
-        ShellHandle app;
+        db::DbState state;
+        app::ShellHandle app;
         ipc::CommandContext context{&state, &app};
-        auto reply = ipc::dispatch_command(context, ipc::Request{"confirm_default_db_path"});
+        auto reply = app::dispatch_command(context, ipc::Request{"confirm_default_db_path"});
         ASSERT_TRUE(reply && reply->ok) << reply->text;
         const auto expected = home.app_data_dir() / "Hourloom" / "hourloom.sqlite3";
         EXPECT_EQ(read_file(home.app_data_dir() / "settings.json"),
@@ -173,10 +173,10 @@ TEST(LocationSettingsFolderTest, ConfirmDefaultWithoutDocumentsAndWithAnUncreata
         ScopedEnv home("HOME", dir.path().string());
         ScopedEnv data("XDG_DATA_HOME", (dir / "blocker").string());
 #endif
-        DbState state;
-        ShellHandle app;
+        db::DbState state;
+        app::ShellHandle app;
         ipc::CommandContext context{&state, &app};
-        auto reply = ipc::dispatch_command(context, ipc::Request{"confirm_default_db_path"});
+        auto reply = app::dispatch_command(context, ipc::Request{"confirm_default_db_path"});
         ASSERT_TRUE(reply);
         EXPECT_FALSE(reply->ok);
         EXPECT_EQ(reply->text, "Not a directory (os error 20)");
@@ -189,10 +189,10 @@ TEST(LocationSettingsFolderTest, ConfirmDefaultWithoutDocumentsAndWithAnUncreata
         ScopedEnv home("HOME", "");
         ScopedEnv data("XDG_DATA_HOME", "");
 #endif
-        DbState state;
-        ShellHandle app;
+        db::DbState state;
+        app::ShellHandle app;
         ipc::CommandContext context{&state, &app};
-        auto reply = ipc::dispatch_command(context, ipc::Request{"confirm_default_db_path"});
+        auto reply = app::dispatch_command(context, ipc::Request{"confirm_default_db_path"});
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->text, "unknown path");
     }

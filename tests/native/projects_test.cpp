@@ -7,7 +7,7 @@
 #include "base/log.hpp"
 #include "test_support.hpp"
 
-namespace hourloom::api {
+namespace hourloom::masterdata {
 namespace {
 
 using testing::CommandFixture;
@@ -117,4 +117,4 @@ TEST_F(ProjectCommands, ForcedDeleteRollsBackWhenTheIdCannotBeRead) {
 }
 
 }  // namespace
-}  // namespace hourloom::api
+}  // namespace hourloom::masterdata

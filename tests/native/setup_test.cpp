@@ -20,9 +20,9 @@ namespace {
 using testing::ScratchHome;
 using testing::write_file;
 
-std::unique_ptr<DbState> run_setup() {
-    ShellHandle app;
-    auto state = setup_hook(app);
+std::unique_ptr<db::DbState> run_setup() {
+    app::ShellHandle app;
+    auto state = app::setup_hook(app);
     EXPECT_TRUE(state) << (state ? "" : state.error());
     return std::move(state).value();
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.hpp"
 #include "platform/path_text.hpp"
+#include "platform/regular_file.hpp"
 #include "platform/signer_name.hpp"
 #ifndef _WIN32
 #include "platform/linux/primary_signer.hpp"
@@ -113,7 +113,7 @@ TEST(SignerNameTest, OnlyASoleSignatureNamesItsSigner) {
     EXPECT_EQ(signer(pki.signature_of("publisher+other")), std::nullopt);
     EXPECT_EQ(signer(pki.signature_of("publisher with other")), "Hourloom Software");
     EXPECT_EQ(signer(pki.signature_of("publisher with twin")), std::nullopt);
-    EXPECT_EQ(signer(read_whole_file(two).value()), std::nullopt);
+    EXPECT_EQ(signer(platform::read_regular_file(two).value()), std::nullopt);
     EXPECT_EQ(signer(single.substr(0, single.size() / 2)), std::nullopt);
     EXPECT_EQ(signer(std::string("\x30\x03\x06\x01\x2A", 5)), std::nullopt);  // no SignedData
     EXPECT_EQ(signer(""), std::nullopt);

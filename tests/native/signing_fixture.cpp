@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "app/settings.hpp"
+#include "platform/regular_file.hpp"
 
 namespace hourloom::testing {
 
@@ -76,7 +76,7 @@ void TestPki::make_twin(const std::string& name, const std::string& subject, con
                            shell_quoted(serial_file))
                               .c_str()),
               0);
-    std::string line = read_whole_file(serial_file).value_or(std::string());
+    std::string line = platform::read_regular_file(serial_file).value_or(std::string());
     ASSERT_EQ(line.rfind("serial=", 0), 0u) << line;
     line = line.substr(7, line.find_first_of("\r\n") - 7);
     std::filesystem::copy_file(folder_ / (of + ".cnf"), folder_ / (name + ".cnf"),
@@ -110,7 +110,7 @@ std::string TestPki::revocation_list(const std::string& ca, const std::vector<st
     const auto pem = state / "list.pem", der = state / "list.crl";
     run_command("openssl ca -batch -config " + shell_quoted(config) + " -gencrl -out " + shell_quoted(pem));
     run_command("openssl crl -in " + shell_quoted(pem) + " -outform DER -out " + shell_quoted(der));
-    auto bytes = read_whole_file(der);
+    auto bytes = platform::read_regular_file(der);
     EXPECT_TRUE(bytes) << "no revocation list of " << ca;
     return bytes.value_or(std::string());
 }
@@ -131,20 +131,20 @@ std::filesystem::path TestPki::unsigned_package() {
 
 std::string TestPki::signed_package(const std::string& signer) {
     sign(signer, unsigned_package(), package(signer), false);
-    return read_whole_file(package(signer)).value_or(std::string());
+    return platform::read_regular_file(package(signer)).value_or(std::string());
 }
 
 std::string TestPki::package_with_certificate(const std::string& signer, const std::string& extra) {
     const auto out = package(signer + " with " + extra);
     sign(signer, unsigned_package(), out, false, extra);
-    return read_whole_file(out).value_or(std::string());
+    return platform::read_regular_file(out).value_or(std::string());
 }
 
 std::string TestPki::nested_package(const std::string& primary, const std::string& nested) {
     signed_package(primary);
     const auto out = package(primary + "+" + nested);
     sign(nested, package(primary), out, true);
-    return read_whole_file(out).value_or(std::string());
+    return platform::read_regular_file(out).value_or(std::string());
 }
 
 std::string TestPki::signature_of(const std::string& package_name) {
@@ -152,7 +152,7 @@ std::string TestPki::signature_of(const std::string& package_name) {
     std::filesystem::remove(out);
     run_or_fail("osslsigncode extract-signature -in " + shell_quoted(package(package_name)) + " -out " +
                 shell_quoted(out));
-    return read_whole_file(out).value_or(std::string());
+    return platform::read_regular_file(out).value_or(std::string());
 }
 
 }  // namespace hourloom::testing

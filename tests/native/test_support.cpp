@@ -4,8 +4,8 @@
 #include <fstream>
 #include <random>
 
-#include "app/settings.hpp"
 #include "db/schema.hpp"
+#include "platform/regular_file.hpp"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -172,7 +172,7 @@ std::vector<std::string> run_ipc(const ScratchDir& dir, const std::vector<std::s
     return read_lines(out);
 }
 
-std::string read_file(const std::filesystem::path& file) { return read_whole_file(file).value_or("<missing>"); }
+std::string read_file(const std::filesystem::path& file) { return platform::read_regular_file(file).value_or("<missing>"); }
 
 void write_file(const std::filesystem::path& file, const std::string& bytes) {
     std::filesystem::create_directories(file.parent_path());
@@ -197,7 +197,7 @@ CommandFixture::CommandFixture() : db_file(dir / "test.sqlite3") {
 
 ipc::Reply CommandFixture::dispatch(const std::string& command, const std::string& args_json) {
     ipc::Request request{command, ipc::Json::parse(args_json)};
-    auto reply = ipc::dispatch_command(context, request);
+    auto reply = app::dispatch_command(context, request);
     if (!reply) return ipc::Reply::failure(ipc::command_not_found(command));
     return *reply;
 }

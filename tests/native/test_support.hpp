@@ -108,8 +108,8 @@ protected:
 
     ScratchDir dir;
     std::filesystem::path db_file;
-    DbState state;
-    ShellHandle app;
+    db::DbState state;
+    app::ShellHandle app;
     ipc::CommandContext context{&state, &app};
 };
 
