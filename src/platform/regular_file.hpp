@@ -20,8 +20,11 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& file);
 // device or socket (what the system says for a FIFO or socket that no one reads).
 std::error_code check_regular_or_missing(const std::filesystem::path& file);
 
+#ifndef _WIN32
 // Writes the bytes as the whole content of `file`, created when missing; refused as by
 // check_regular_or_missing, without blocking and without changing anything else at that name.
+// (On Windows no open blocks, and the page's save keeps the C runtime's error texts.)
 std::error_code write_regular_file(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
+#endif
 
 }  // namespace hourloom::platform

@@ -424,10 +424,11 @@ TEST(AppUpdateDownload, ATrickleAndAnEndlessBodyAreCutOffWithTheirOwnTextsAndLea
     std::filesystem::create_directories(temp);
     ScopedEnv tmpdir("TMPDIR", temp.string());
     LoopbackHttpServer server;
-    const platform::FetchLimits limits{std::chrono::milliseconds(1500), 64 * 1024};
-    server.serve("/small.msi", std::string(64 * 1024, 'p'));  // exactly the cap: fetched, then refused unsigned
-    server.serve("/announced.msi", std::string(64 * 1024 + 1, 'p'));
-    server.serve_unannounced("/huge.msi", std::string(1024 * 1024, 'p'));
+    constexpr std::size_t cap = 64 * std::size_t{1024};
+    const platform::FetchLimits limits{std::chrono::milliseconds(1500), cap};
+    server.serve("/small.msi", std::string(cap, 'p'));  // exactly the cap: fetched, then refused unsigned
+    server.serve("/announced.msi", std::string(cap + 1, 'p'));
+    server.serve_unannounced("/huge.msi", std::string(16 * cap, 'p'));
     server.serve_trickle("/trickle.msi", 100, std::chrono::milliseconds(100));
 
     struct Case {

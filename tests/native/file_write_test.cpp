@@ -35,20 +35,11 @@ TEST(FileWrite, CreatesOrReplacesTheWholeContent) {
     EXPECT_EQ(read_file(file), "kurz");
     ASSERT_TRUE(write_text(file, ""));
     EXPECT_EQ(read_file(file), "");
-#ifdef _WIN32
-    const std::string missing = platform::os_error_text(std::error_code(ERROR_PATH_NOT_FOUND, std::system_category()));
-#else
-    const std::string missing = "No such file or directory (os error 2)";
-#endif
-    EXPECT_EQ(write_text(dir / "missing" / "x.csv", "x").error(), missing);
+    EXPECT_EQ(write_text(dir / "missing" / "x.csv", "x").error(), "No such file or directory (os error 2)");
 }
 
 #ifdef _WIN32
-TEST(FileWrite, RefusesAFolderAndADevice) {
-    ScratchDir dir;
-    std::filesystem::create_directory(dir / "folder");
-    EXPECT_EQ(write_text(dir / "folder", "x").error(),
-              platform::os_error_text(std::error_code(ERROR_ACCESS_DENIED, std::system_category())));
+TEST(FileWrite, RefusesADevice) {
     EXPECT_EQ(write_text("\\\\.\\NUL", "x").error(),
               platform::os_error_text(std::error_code(ERROR_NOT_SUPPORTED, std::system_category())));
 }

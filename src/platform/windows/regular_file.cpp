@@ -1,5 +1,5 @@
 // Regular files only: a handle that is a disk file (not a console, printer port or pipe) and no
-// folder, checked on the open handle before anything is read or written.
+// folder, checked on the open handle before anything is read.
 #ifdef _WIN32
 #include <windows.h>
 
@@ -53,26 +53,6 @@ std::error_code check_regular_or_missing(const std::filesystem::path& file) {
                                nullptr)};
     if (entry.handle == INVALID_HANDLE_VALUE) return {};  // missing, or the write will say why not
     return refusal_for(entry.handle);
-}
-
-std::error_code write_regular_file(const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
-    if (auto refused = check_regular_or_missing(file)) return refused;
-    // Opened without truncating; emptied only once the handle is known to be a disk file.
-    Handle out{::CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr)};
-    if (out.handle == INVALID_HANDLE_VALUE) return last_os_error();
-    if (auto refused = refusal_for(out.handle)) return refused;
-    if (!::SetEndOfFile(out.handle)) return last_os_error();
-    while (!bytes.empty()) {
-        const DWORD chunk = static_cast<DWORD>(bytes.size() > 1u << 30 ? 1u << 30 : bytes.size());
-        DWORD written = 0;
-        if (!::WriteFile(out.handle, bytes.data(), chunk, &written, nullptr)) return last_os_error();
-        bytes = bytes.subspan(written);
-    }
-    const HANDLE handle = out.handle;
-    out.handle = INVALID_HANDLE_VALUE;
-    if (!::CloseHandle(handle)) return last_os_error();
-    return {};
 }
 
 }  // namespace hourloom::platform

@@ -195,8 +195,14 @@ Fetched copy_body(HINTERNET request, std::FILE* out, const Deadline& deadline, s
     for (;;) {
         if (deadline.passed()) return {Fetched::Outcome::too_slow, {}};
         deadline.bound(request);
+        // Asked first, so that each read takes what has arrived and the deadline is seen in time.
+        DWORD available = 0;
+        if (!::WinHttpQueryDataAvailable(request, &available)) return winhttp_failure(deadline);
+        if (available == 0) return {};
         DWORD read = 0;
-        if (!::WinHttpReadData(request, buffer, sizeof(buffer), &read)) return winhttp_failure(deadline);
+        if (!::WinHttpReadData(request, buffer, std::min<DWORD>(available, sizeof(buffer)), &read)) {
+            return winhttp_failure(deadline);
+        }
         if (read == 0) return {};
         total += read;
         if (total > max_bytes) return {Fetched::Outcome::too_large, {}};

@@ -150,16 +150,17 @@ TEST(WindowsUpdateFetch, FailuresAreNamed) {
 }
 
 TEST(WindowsUpdateFetch, ATrickleAndAnOversizedBodyAreCutOffAtTheirBounds) {
-    const FetchLimits limits{std::chrono::milliseconds(1500), 64 * 1024};
-    LoopbackServer server({{"/small.msi", LoopbackServer::ok(std::string(64 * 1024, 'p'))},
-                           {"/announced.msi", LoopbackServer::ok(std::string(64 * 1024 + 1, 'p'))},
-                           {"/huge.msi", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(1 << 20, 'p')},
+    constexpr std::size_t cap = 64 * std::size_t{1024};
+    const FetchLimits limits{std::chrono::milliseconds(1500), cap};
+    LoopbackServer server({{"/small.msi", LoopbackServer::ok(std::string(cap, 'p'))},
+                           {"/announced.msi", LoopbackServer::ok(std::string(cap + 1, 'p'))},
+                           {"/huge.msi", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(16 * cap, 'p')},
                            {"/trickle.msi", LoopbackServer::trickle(100)}});
     server.trickle_path("/trickle.msi", 100);  // the whole body takes 10 s
 
     Got small = fetch(server.url("/small.msi"), limits);
     EXPECT_TRUE(small.status.ok()) << small.status.detail;
-    EXPECT_EQ(small.bytes.size(), 64u * 1024);
+    EXPECT_EQ(small.bytes.size(), cap);
     EXPECT_EQ(fetch(server.url("/announced.msi"), limits).status.outcome, Fetched::Outcome::too_large);
     // Without an announced length the bytes are counted as they arrive.
     EXPECT_EQ(fetch(server.url("/huge.msi"), limits).status.outcome, Fetched::Outcome::too_large);
