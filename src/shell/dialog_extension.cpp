@@ -122,7 +122,7 @@ void file_answered(GtkNativeDialog*, gint response, gpointer data) {
     g_slist_free_full(names, g_free);
     if (chosen.empty()) return call->reply.reject("the chosen file name is not valid text");
 
-    if (call->save && call->page_generation == call->app.page_generation()) {
+    if (answer_grants_write(call->save, call->page_generation, call->app.page_generation())) {
         call->app.write_scope().allow(chosen.front());
     }
     if (!call->multiple) return call->reply.resolve(ipc::json_string(chosen.front()));

@@ -59,4 +59,8 @@ FileDialogPlan plan_file_dialog(const bridge::FileDialogArgs& args, bool save, c
     return plan;
 }
 
+bool answer_grants_write(bool save, unsigned asked_in_page, unsigned page_now) {
+    return save && asked_in_page == page_now;
+}
+
 }  // namespace hourloom::shell

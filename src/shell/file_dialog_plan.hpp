@@ -29,4 +29,9 @@ bool is_database_choice(const bridge::FileDialogArgs& args);
 
 FileDialogPlan plan_file_dialog(const bridge::FileDialogArgs& args, bool save, const StartFolders& folders);
 
+// Whether the file the user chose may then be written by the page: only the answer of a save
+// dialog, and only while the page that asked is still the one shown (a reload in between, and the
+// answer goes to a page that never asked).
+bool answer_grants_write(bool save, unsigned asked_in_page, unsigned page_now);
+
 }  // namespace hourloom::shell

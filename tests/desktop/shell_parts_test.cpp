@@ -174,6 +174,33 @@ TEST(FileExtension, WritesOnlyAPathTheSaveDialogReturned) {
     EXPECT_EQ(read_all(chosen), csv);
 }
 
+// Only a save dialog's answer, to the page that asked, makes its file writable: an opened file and
+// an answer that arrives after a reload stay out of reach of fs|write_text_file.
+TEST(FileExtension, OnlyASaveAnswerToTheAskingPageGrantsTheWrite) {
+    struct Case {
+        const char* what;
+        bool save;
+        unsigned asked_in_page, page_now;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"save dialog, same page", true, 3, 3, true},
+        {"open dialog, same page", false, 3, 3, false},
+        {"save dialog answered after a reload", true, 3, 4, false},
+        {"open dialog answered after a reload", false, 3, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch scratch;
+        const fs::path chosen = scratch.path() / "lohnkosten.csv";
+        bridge::WriteScope scope;
+        if (answer_grants_write(c.save, c.asked_in_page, c.page_now)) scope.allow(chosen.string());
+        auto written = write_text_file(scope, write_request(chosen.string(), "x"));
+        EXPECT_EQ(static_cast<bool>(written), c.writable);
+        EXPECT_EQ(fs::exists(chosen), c.writable);
+    }
+}
+
 TEST(FileExtension, TheRequestMustNameItsPath) {
     bridge::WriteScope scope;
     const std::vector<std::uint8_t> bytes{'x'};
