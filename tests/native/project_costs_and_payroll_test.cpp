@@ -170,9 +170,11 @@ TEST_F(ReportTest, ProjectCostsMatchThePerEntryJoinOnAFileWithTies) {
                     std::string(text) == "1" ? std::vector<std::string>{"1", "2", "3", "4"}
                                              : std::vector<std::string>{text};
                 for (const std::string& target : targets) {
-                    rows += std::string(rows.empty() ? "" : ",") + "('t" + std::to_string(++id) + "','" +
-                            std::to_string(employee) + "','" + date + "'," + std::to_string(row) + ",'" + target +
-                            "'," + ipc::format_json_number(hours) + "," + ipc::format_json_number(cost) + ")";
+                    if (!rows.empty()) rows += ',';
+                    rows.append("('t").append(std::to_string(++id)).append("','").append(std::to_string(employee));
+                    rows.append("','").append(date).append("',").append(std::to_string(row)).append(",'");
+                    rows.append(target).append("',").append(ipc::format_json_number(hours)).append(",");
+                    rows.append(ipc::format_json_number(cost)).append(")");
                 }
             }
         }
