@@ -20,7 +20,7 @@ from window_flows_test import GUARD_TITLE, LOCATION_TITLE, hero_border, page_rea
 # Places in the window (1200 × 800): the top bar's links and buttons, and Monday's first hours field.
 EINGABE, REPORTS, LOHNKOSTEN = (151, 26), (359, 26), (458, 26)
 DB_INFO, LOCATION = (921, 28), (1046, 28)
-MONDAY_HOURS = (652, 302)
+MONDAY_HOURS = (652, 325)
 MEMCHECK = ["valgrind", "--tool=memcheck", "--smc-check=all-non-file", "--error-limit=no", "--num-callers=30"]
 
 
@@ -80,7 +80,9 @@ class Session:
         time.sleep(0.5 * self.slow)
 
     def round(self):
-        # Unsaved input, so that leaving the timesheet asks the leave question.
+        # Unsaved input, so that leaving the timesheet asks the leave question; the grid takes
+        # input once its week has loaded.
+        self.desktop.settle(self.window, "the timesheet's week loaded", timeout=60 * self.slow)
         self.desktop.click(self.window, *MONDAY_HOURS)
         self.desktop.type(self.window, "2")
         self.hold_and_answer(REPORTS, GUARD_TITLE, "Escape")  # stay, keep the input
