@@ -5,15 +5,13 @@ import {
   reportProjectCosts,
   type EntryRow,
   type MealRow,
-  type NamedRecord,
   type ProjectCostRow,
 } from "../../lib/commands";
 import { exportCsvFile } from "../../lib/csvExport";
 import { formatDecimal } from "../../lib/format";
-import { fetchActiveLists } from "../../lib/masterLists";
 import { alert } from "../../lib/notices";
 import { list } from "../../lib/replyValues";
-import { useOnce } from "../../lib/useOnce";
+import { useActiveLists } from "../../lib/useActiveLists";
 import { afterPaint } from "./afterPaint";
 import { reportCsv } from "./reportCsv";
 import { buildReportView } from "./reportData";
@@ -26,9 +24,7 @@ function wholeNumber(value: number): string {
 }
 
 export function ReportsPage() {
-  const [employees, setEmployees] = useState<NamedRecord[]>([]);
-  const [projects, setProjects] = useState<NamedRecord[]>([]);
-  const [foods, setFoods] = useState<NamedRecord[]>([]);
+  const { employees, projects, foods } = useActiveLists();
   const [entries, setEntries] = useState<EntryRow[]>([]);
   const [meals, setMeals] = useState<MealRow[]>([]);
   const [projectCosts, setProjectCosts] = useState<ProjectCostRow[]>([]);
@@ -39,16 +35,6 @@ export function ReportsPage() {
   const [from, setFrom] = useState(range.from);
   const [to, setTo] = useState(range.to);
   const ids = useId();
-
-  useOnce(() => {
-    fetchActiveLists()
-      .then((lists) => {
-        setEmployees(lists.employees);
-        setProjects(lists.projects);
-        setFoods(lists.foods);
-      })
-      .catch((error) => console.error(error));
-  });
 
   const view = useMemo(
     () => buildReportView({ employees, projects, foods, entries, meals, projectCosts, employeeFilter, projectFilter }),

@@ -2,18 +2,7 @@
 
 import { getTimesheet, saveTimesheet, type DayInput, type SaveTimesheetPayload } from "../../lib/commands";
 import { errorText } from "../../lib/errorText";
-import { fetchActiveLists, type ActiveLists } from "../../lib/masterLists";
-import { LISTS_FAILED_LOG, SAVE_FAILED } from "./texts";
-
-/** The three lists, asked for together; any failure leaves all three empty. */
-export async function fetchMasterLists(): Promise<ActiveLists> {
-  try {
-    return await fetchActiveLists();
-  } catch (error) {
-    console.error(LISTS_FAILED_LOG, error);
-    return { employees: [], projects: [], foods: [] };
-  }
-}
+import { SAVE_FAILED } from "./texts";
 
 export function fetchWeek(employeeId: string, dates: string[]): Promise<DayInput[]> {
   return getTimesheet(employeeId, dates);
