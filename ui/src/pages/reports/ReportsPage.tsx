@@ -3,15 +3,17 @@ import {
   listEntries,
   listMeals,
   reportProjectCosts,
+  type DateRangeArgs,
   type EntryRow,
   type MealRow,
   type ProjectCostRow,
 } from "../../lib/commands";
 import { exportCsvFile } from "../../lib/csvExport";
 import { formatDecimal } from "../../lib/format";
-import { alert } from "../../lib/notices";
 import { list } from "../../lib/replyValues";
 import { useActiveLists } from "../../lib/useActiveLists";
+import { DateRangeFields, RangeToolbar } from "../../lib/RangeControls";
+import { useRangeLoad } from "../../lib/useRangeLoad";
 import { afterPaint } from "./afterPaint";
 import { reportCsv } from "./reportCsv";
 import { buildReportView } from "./reportData";
@@ -28,12 +30,14 @@ export function ReportsPage() {
   const [entries, setEntries] = useState<EntryRow[]>([]);
   const [meals, setMeals] = useState<MealRow[]>([]);
   const [projectCosts, setProjectCosts] = useState<ProjectCostRow[]>([]);
-  const [loading, setLoading] = useState(false);
   const [employeeFilter, setEmployeeFilter] = useState("");
   const [projectFilter, setProjectFilter] = useState("");
-  const [range] = useState(() => currentMonthRange());
-  const [from, setFrom] = useState(range.from);
-  const [to, setTo] = useState(range.to);
+  const { from, setFrom, to, setTo, loading, reload } = useRangeLoad({
+    initialRange: currentMonthRange,
+    load: loadRange,
+    failedNotice: T.LOAD_FAILED,
+    logFailure: (error) => console.error(T.LOAD_FAILED_CONSOLE, error),
+  });
   const ids = useId();
 
   const view = useMemo(
@@ -41,26 +45,17 @@ export function ReportsPage() {
     [employees, projects, foods, entries, meals, projectCosts, employeeFilter, projectFilter],
   );
 
-  async function reload() {
-    setLoading(true);
-    try {
-      // "Lade…" on screen before the commands hold the window's thread.
-      await afterPaint();
-      const range = { from, to };
-      const [entryReply, mealReply, costReply] = await Promise.all([
-        listEntries(range),
-        listMeals(range),
-        reportProjectCosts(range),
-      ]);
-      setEntries(list(entryReply));
-      setMeals(list(mealReply));
-      setProjectCosts(list(costReply));
-    } catch (error) {
-      console.error(T.LOAD_FAILED_CONSOLE, error);
-      alert(T.LOAD_FAILED);
-    } finally {
-      setLoading(false);
-    }
+  async function loadRange(range: DateRangeArgs) {
+    // "Lade…" on screen before the commands hold the window's thread.
+    await afterPaint();
+    const [entryReply, mealReply, costReply] = await Promise.all([
+      listEntries(range),
+      listMeals(range),
+      reportProjectCosts(range),
+    ]);
+    setEntries(list(entryReply));
+    setMeals(list(mealReply));
+    setProjectCosts(list(costReply));
   }
 
   function exportCsv() {
@@ -99,27 +94,17 @@ export function ReportsPage() {
               ))}
             </select>
           </div>
-          <div className="field">
-            <label htmlFor={`${ids}-from`}>{T.FROM_LABEL}</label>
-            <input id={`${ids}-from`} type="date" value={from} onChange={(event) => setFrom(event.target.value)} />
-          </div>
-          <div className="field">
-            <label htmlFor={`${ids}-to`}>{T.TO_LABEL}</label>
-            <input id={`${ids}-to`} type="date" value={to} onChange={(event) => setTo(event.target.value)} />
-          </div>
+          <DateRangeFields texts={T} from={from} to={to} onFromChange={setFrom} onToChange={setTo} />
         </div>
-        <div className="toolbar">
-          <button type="button" className="btn-primary" disabled={loading} onClick={() => void reload()}>
-            {loading ? T.LOADING : T.RELOAD}
-          </button>
-          <button type="button" disabled={view.groups.length === 0} onClick={() => void exportCsv()}>
-            {T.EXPORT_CSV}
-          </button>
-          <span className="muted toolbar-end">
-            {view.groups.length}
-            {T.FILTERED_COUNT_SUFFIX}
-          </span>
-        </div>
+        <RangeToolbar
+          texts={T}
+          loading={loading}
+          onReload={() => void reload()}
+          noRows={view.groups.length === 0}
+          onExport={exportCsv}
+          count={view.groups.length}
+          countSuffix={T.FILTERED_COUNT_SUFFIX}
+        />
       </div>
 
       <GroupTable groups={view.groups} totals={view.totals} />
