@@ -13,6 +13,8 @@ interface RangeLoadOptions {
 }
 
 /** The from/to fields' values and a load of that range that shows "loading" while it runs. */
+export type RangeLoad = ReturnType<typeof useRangeLoad>;
+
 export function useRangeLoad({
   initialRange,
   load,

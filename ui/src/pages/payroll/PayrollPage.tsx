@@ -27,16 +27,16 @@ function PayrollTableRow({ cells, className }: { cells: ReactNode[]; className: 
 
 export function PayrollPage() {
   const [rows, setRows] = useState<PayrollRow[]>([]);
-  const { from, setFrom, to, setTo, loading, reload } = useRangeLoad({
+  const range = useRangeLoad({
     initialRange: previousMonthRange,
     load: async (range) => setRows(list(await reportPayrollOvertime(range))),
     failedNotice: T.LOAD_FAILED,
   });
 
   const totals = payrollTotals(rows);
-  const period = periodText(from, to);
+  const period = periodText(range.from, range.to);
 
-  useOnce(() => void reload());
+  useOnce(() => void range.reload());
 
   function exportCsv() {
     void exportCsvFile(T.EXPORT_CSV_TITLE, T.CSV_FILE_NAME, payrollCsv(rows, totals, period));
@@ -53,12 +53,11 @@ export function PayrollPage() {
 
       <div className="card">
         <div className="filter-grid two-fields">
-          <DateRangeFields texts={T} from={from} to={to} onFromChange={setFrom} onToChange={setTo} />
+          <DateRangeFields texts={T} range={range} />
         </div>
         <RangeToolbar
           texts={T}
-          loading={loading}
-          onReload={() => void reload()}
+          range={range}
           noRows={noRows}
           onExport={exportCsv}
           count={rows.length}

@@ -32,7 +32,7 @@ export function ReportsPage() {
   const [projectCosts, setProjectCosts] = useState<ProjectCostRow[]>([]);
   const [employeeFilter, setEmployeeFilter] = useState("");
   const [projectFilter, setProjectFilter] = useState("");
-  const { from, setFrom, to, setTo, loading, reload } = useRangeLoad({
+  const range = useRangeLoad({
     initialRange: currentMonthRange,
     load: loadRange,
     failedNotice: T.LOAD_FAILED,
@@ -94,12 +94,11 @@ export function ReportsPage() {
               ))}
             </select>
           </div>
-          <DateRangeFields texts={T} from={from} to={to} onFromChange={setFrom} onToChange={setTo} />
+          <DateRangeFields texts={T} range={range} />
         </div>
         <RangeToolbar
           texts={T}
-          loading={loading}
-          onReload={() => void reload()}
+          range={range}
           noRows={view.groups.length === 0}
           onExport={exportCsv}
           count={view.groups.length}
