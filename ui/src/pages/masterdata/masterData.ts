@@ -148,10 +148,3 @@ export function mergePendingRates(
   }
   return next;
 }
-
-/** The text of a rejected command; commands reject with their error text. */
-export function errorText(error: unknown): string {
-  if (typeof error === "string") return error;
-  if (error instanceof Error) return error.message;
-  return String(error);
-}

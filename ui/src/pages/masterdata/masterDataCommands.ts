@@ -1,12 +1,12 @@
 // The page's calls to the native side. Each change reports its failure as a notice and tells the
 // caller whether the page should empty its inputs and load again.
 import * as commands from "../../lib/commands";
+import { errorText } from "../../lib/errorText";
 import { fetchAllLists } from "../../lib/masterLists";
 import { alert, confirm } from "../../lib/notices";
 import {
   acceptableRate,
   clientId,
-  errorText,
   ratePromptText,
   toFoods,
   toPageEmployees,

@@ -1,10 +1,12 @@
-import { useId, useState, type ReactNode } from "react";
-import { reportPayrollOvertime, type DateRangeArgs, type PayrollRow } from "../../lib/commands";
+import { useState, type ReactNode } from "react";
+import { reportPayrollOvertime, type PayrollRow } from "../../lib/commands";
 import { exportCsvFile } from "../../lib/csvExport";
 import { formatDecimal, formatEuro } from "../../lib/format";
 import { alert } from "../../lib/notices";
 import { list } from "../../lib/replyValues";
 import { useOnce } from "../../lib/useOnce";
+import { DateRangeFields, RangeToolbar } from "../../lib/RangeControls";
+import { useRangeLoad } from "../../lib/useRangeLoad";
 import { payrollCsv } from "./payrollCsv";
 import { employeeName, payrollTotals, rowNumbers } from "./payrollData";
 import { previousMonthRange, periodText } from "./period";
@@ -24,29 +26,17 @@ function PayrollTableRow({ cells, className }: { cells: ReactNode[]; className: 
 }
 
 export function PayrollPage() {
-  const [initialRange] = useState(() => previousMonthRange());
-  const [from, setFrom] = useState(initialRange.from);
-  const [to, setTo] = useState(initialRange.to);
   const [rows, setRows] = useState<PayrollRow[]>([]);
-  const [loading, setLoading] = useState(false);
-  const ids = useId();
+  const range = useRangeLoad({
+    initialRange: previousMonthRange,
+    load: async (range) => setRows(list(await reportPayrollOvertime(range))),
+    failedNotice: T.LOAD_FAILED,
+  });
 
   const totals = payrollTotals(rows);
-  const period = periodText(from, to);
+  const period = periodText(range.from, range.to);
 
-  async function load(range: DateRangeArgs) {
-    setLoading(true);
-    try {
-      setRows(list(await reportPayrollOvertime(range)));
-    } catch (error) {
-      console.error(error);
-      alert(T.LOAD_FAILED);
-    } finally {
-      setLoading(false);
-    }
-  }
-
-  useOnce(() => void load(initialRange));
+  useOnce(() => void range.reload());
 
   function exportCsv() {
     void exportCsvFile(T.EXPORT_CSV_TITLE, T.CSV_FILE_NAME, payrollCsv(rows, totals, period));
@@ -63,30 +53,20 @@ export function PayrollPage() {
 
       <div className="card">
         <div className="filter-grid two-fields">
-          <div className="field">
-            <label htmlFor={`${ids}-from`}>{T.FROM_LABEL}</label>
-            <input id={`${ids}-from`} type="date" value={from} onChange={(event) => setFrom(event.target.value)} />
-          </div>
-          <div className="field">
-            <label htmlFor={`${ids}-to`}>{T.TO_LABEL}</label>
-            <input id={`${ids}-to`} type="date" value={to} onChange={(event) => setTo(event.target.value)} />
-          </div>
+          <DateRangeFields texts={T} range={range} />
         </div>
-        <div className="toolbar">
-          <button type="button" className="btn-primary" disabled={loading} onClick={() => void load({ from, to })}>
-            {loading ? T.LOADING : T.RELOAD}
-          </button>
-          <button type="button" disabled={noRows} onClick={() => void exportCsv()}>
-            {T.EXPORT_CSV}
-          </button>
+        <RangeToolbar
+          texts={T}
+          range={range}
+          noRows={noRows}
+          onExport={exportCsv}
+          count={rows.length}
+          countSuffix={T.EMPLOYEE_COUNT_SUFFIX}
+        >
           <button type="button" disabled={noRows} onClick={print}>
             {T.PRINT}
           </button>
-          <span className="muted toolbar-end">
-            {rows.length}
-            {T.EMPLOYEE_COUNT_SUFFIX}
-          </span>
-        </div>
+        </RangeToolbar>
       </div>
 
       <div className="card table-card pay-card">

@@ -3,17 +3,17 @@ import {
   listEntries,
   listMeals,
   reportProjectCosts,
+  type DateRangeArgs,
   type EntryRow,
   type MealRow,
-  type NamedRecord,
   type ProjectCostRow,
 } from "../../lib/commands";
 import { exportCsvFile } from "../../lib/csvExport";
 import { formatDecimal } from "../../lib/format";
-import { fetchActiveLists } from "../../lib/masterLists";
-import { alert } from "../../lib/notices";
 import { list } from "../../lib/replyValues";
-import { useOnce } from "../../lib/useOnce";
+import { useActiveLists } from "../../lib/useActiveLists";
+import { DateRangeFields, RangeToolbar } from "../../lib/RangeControls";
+import { useRangeLoad } from "../../lib/useRangeLoad";
 import { afterPaint } from "./afterPaint";
 import { reportCsv } from "./reportCsv";
 import { buildReportView } from "./reportData";
@@ -26,55 +26,36 @@ function wholeNumber(value: number): string {
 }
 
 export function ReportsPage() {
-  const [employees, setEmployees] = useState<NamedRecord[]>([]);
-  const [projects, setProjects] = useState<NamedRecord[]>([]);
-  const [foods, setFoods] = useState<NamedRecord[]>([]);
+  const { employees, projects, foods } = useActiveLists();
   const [entries, setEntries] = useState<EntryRow[]>([]);
   const [meals, setMeals] = useState<MealRow[]>([]);
   const [projectCosts, setProjectCosts] = useState<ProjectCostRow[]>([]);
-  const [loading, setLoading] = useState(false);
   const [employeeFilter, setEmployeeFilter] = useState("");
   const [projectFilter, setProjectFilter] = useState("");
-  const [range] = useState(() => currentMonthRange());
-  const [from, setFrom] = useState(range.from);
-  const [to, setTo] = useState(range.to);
-  const ids = useId();
-
-  useOnce(() => {
-    fetchActiveLists()
-      .then((lists) => {
-        setEmployees(lists.employees);
-        setProjects(lists.projects);
-        setFoods(lists.foods);
-      })
-      .catch((error) => console.error(error));
+  const range = useRangeLoad({
+    initialRange: currentMonthRange,
+    load: loadRange,
+    failedNotice: T.LOAD_FAILED,
+    logFailure: (error) => console.error(T.LOAD_FAILED_CONSOLE, error),
   });
+  const ids = useId();
 
   const view = useMemo(
     () => buildReportView({ employees, projects, foods, entries, meals, projectCosts, employeeFilter, projectFilter }),
     [employees, projects, foods, entries, meals, projectCosts, employeeFilter, projectFilter],
   );
 
-  async function reload() {
-    setLoading(true);
-    try {
-      // "Lade…" on screen before the commands hold the window's thread.
-      await afterPaint();
-      const range = { from, to };
-      const [entryReply, mealReply, costReply] = await Promise.all([
-        listEntries(range),
-        listMeals(range),
-        reportProjectCosts(range),
-      ]);
-      setEntries(list(entryReply));
-      setMeals(list(mealReply));
-      setProjectCosts(list(costReply));
-    } catch (error) {
-      console.error(T.LOAD_FAILED_CONSOLE, error);
-      alert(T.LOAD_FAILED);
-    } finally {
-      setLoading(false);
-    }
+  async function loadRange(range: DateRangeArgs) {
+    // "Lade…" on screen before the commands hold the window's thread.
+    await afterPaint();
+    const [entryReply, mealReply, costReply] = await Promise.all([
+      listEntries(range),
+      listMeals(range),
+      reportProjectCosts(range),
+    ]);
+    setEntries(list(entryReply));
+    setMeals(list(mealReply));
+    setProjectCosts(list(costReply));
   }
 
   function exportCsv() {
@@ -113,27 +94,16 @@ export function ReportsPage() {
               ))}
             </select>
           </div>
-          <div className="field">
-            <label htmlFor={`${ids}-from`}>{T.FROM_LABEL}</label>
-            <input id={`${ids}-from`} type="date" value={from} onChange={(event) => setFrom(event.target.value)} />
-          </div>
-          <div className="field">
-            <label htmlFor={`${ids}-to`}>{T.TO_LABEL}</label>
-            <input id={`${ids}-to`} type="date" value={to} onChange={(event) => setTo(event.target.value)} />
-          </div>
+          <DateRangeFields texts={T} range={range} />
         </div>
-        <div className="toolbar">
-          <button type="button" className="btn-primary" disabled={loading} onClick={() => void reload()}>
-            {loading ? T.LOADING : T.RELOAD}
-          </button>
-          <button type="button" disabled={view.groups.length === 0} onClick={() => void exportCsv()}>
-            {T.EXPORT_CSV}
-          </button>
-          <span className="muted toolbar-end">
-            {view.groups.length}
-            {T.FILTERED_COUNT_SUFFIX}
-          </span>
-        </div>
+        <RangeToolbar
+          texts={T}
+          range={range}
+          noRows={view.groups.length === 0}
+          onExport={exportCsv}
+          count={view.groups.length}
+          countSuffix={T.FILTERED_COUNT_SUFFIX}
+        />
       </div>
 
       <GroupTable groups={view.groups} totals={view.totals} />

@@ -1,14 +1,13 @@
 import { useCallback, useEffect, useId, useMemo, useRef, useState } from "react";
 import { messageDialog } from "../../lib/bridge";
-import type { NamedRecord } from "../../lib/commands";
 import { formatPointDecimal } from "../../lib/format";
-import { useOnce } from "../../lib/useOnce";
+import { useActiveLists } from "../../lib/useActiveLists";
 import { DayBlock } from "./DayBlock";
 import { Spinner } from "./Spinner";
 import { WeekField } from "./WeekField";
 import { currentIsoWeek, dayLabel, utcIsoDate, weekDates } from "./dates";
 import { confirmLeave, useLeaveGuard } from "./leaveGuard";
-import { fetchMasterLists, fetchWeek, loadErrorText, saveErrorText, sendWeek } from "./timesheetCommands";
+import { fetchWeek, loadErrorText, saveErrorText, sendWeek } from "./timesheetCommands";
 import {
   buildPayload,
   dayKeys,
@@ -36,11 +35,13 @@ function logFailure(error: unknown) {
   console.error(error);
 }
 
+function logListsFailure(error: unknown) {
+  console.error(T.LISTS_FAILED_LOG, error);
+}
+
 /** One employee's ISO week: three rows and a meal per day, Monday to Saturday. */
 export function TimesheetPage() {
-  const [employees, setEmployees] = useState<NamedRecord[]>([]);
-  const [projects, setProjects] = useState<NamedRecord[]>([]);
-  const [foods, setFoods] = useState<NamedRecord[]>([]);
+  const { employees, projects, foods } = useActiveLists(logListsFailure);
   const [employee, setEmployee] = useState("");
   const [week, setWeek] = useState(currentIsoWeek);
   const [weekRows, setWeekRows] = useState<WeekRows>(emptyWeek);
@@ -71,14 +72,6 @@ export function TimesheetPage() {
     (id: string) => projects.find((project) => project.id === id)?.name ?? T.NO_PROJECT_OPTION,
     [projects],
   );
-
-  useOnce(() => {
-    void fetchMasterLists().then((lists) => {
-      setEmployees(lists.employees);
-      setProjects(lists.projects);
-      setFoods(lists.foods);
-    });
-  });
 
   useEffect(() => {
     if (!employee) return;

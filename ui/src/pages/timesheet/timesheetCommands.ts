@@ -1,18 +1,8 @@
 // The page's calls to the native side and how their failures become the texts the user sees.
 
 import { getTimesheet, saveTimesheet, type DayInput, type SaveTimesheetPayload } from "../../lib/commands";
-import { fetchActiveLists, type ActiveLists } from "../../lib/masterLists";
-import { LISTS_FAILED_LOG, SAVE_FAILED } from "./texts";
-
-/** The three lists, asked for together; any failure leaves all three empty. */
-export async function fetchMasterLists(): Promise<ActiveLists> {
-  try {
-    return await fetchActiveLists();
-  } catch (error) {
-    console.error(LISTS_FAILED_LOG, error);
-    return { employees: [], projects: [], foods: [] };
-  }
-}
+import { errorText } from "../../lib/errorText";
+import { SAVE_FAILED } from "./texts";
 
 export function fetchWeek(employeeId: string, dates: string[]): Promise<DayInput[]> {
   return getTimesheet(employeeId, dates);
@@ -22,26 +12,12 @@ export async function sendWeek(payload: SaveTimesheetPayload): Promise<void> {
   await saveTimesheet(payload);
 }
 
-function messageOf(error: unknown): string | undefined {
-  if (typeof error === "object" && error !== null && "message" in error) {
-    const message = (error as { message: unknown }).message;
-    if (message !== undefined && message !== null) return String(message);
-  }
-  return undefined;
-}
-
 /** A load failure as text: its message, the rejected text itself, or its JSON form. */
 export function loadErrorText(error: unknown): string {
-  const message = messageOf(error);
-  if (message !== undefined) return message;
-  if (typeof error === "string") return error;
-  return String(JSON.stringify(error));
+  return errorText(error, (other) => String(JSON.stringify(other)));
 }
 
 /** A save failure as text; the native side rejects with the German reason, which is shown as is. */
 export function saveErrorText(error: unknown): string {
-  const message = messageOf(error);
-  if (message !== undefined) return message;
-  if (typeof error === "string") return error;
-  return SAVE_FAILED;
+  return errorText(error, () => SAVE_FAILED);
 }
