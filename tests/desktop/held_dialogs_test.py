@@ -8,13 +8,12 @@ With --memcheck the program runs under valgrind's memcheck, with WebKit's alloca
 heap and no JIT, so that a read or write of freed memory is reported where it happens rather than
 as a crash minutes later; any such report in the program or the script engine fails the test.
 """
-import argparse
 import re
 import shutil
 import sys
 import time
 
-from desktop_session import Desktop, Failure, run_test, wait_for
+from desktop_session import Desktop, Failure, run_test, wait_for, window_test_arguments
 from window_flows_test import GUARD_TITLE, LOCATION_TITLE, hero_border, page_ready, seed
 
 # Places in the window (1200 × 800): the top bar's links and buttons, and Monday's first hours field.
@@ -25,11 +24,7 @@ MEMCHECK = ["valgrind", "--tool=memcheck", "--smc-check=all-non-file", "--error-
 
 
 def parse_args():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--ipc", required=True)
-    parser.add_argument("--dist", required=True)
-    parser.add_argument("--artefacts", required=True)
+    parser = window_test_arguments(__doc__)
     parser.add_argument("--rounds", type=int, default=2)
     # Seconds each dialog stays open; longer than WebKit's idle time for its script context (10 s).
     parser.add_argument("--hold", type=float, default=12)
