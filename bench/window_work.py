@@ -8,6 +8,9 @@ both idle with the cursor in the field. Run by hand (never in CI):
 
     bench/window_work.py --program build/x/src/shell/hourloom --floor build/x/bench/hourloom-window-floor \
         --ipc build/x/tools/hourloom-ipc --dist ui/dist [--employees 50 --employees 100] [--runs 5] [--dir DIR]
+
+With --typing-only the reports are left out and only the keystrokes are measured: the week on
+screen is the same in a small year file (--employees 2).
 """
 import argparse
 import json
@@ -164,23 +167,24 @@ def program_runs(args, desktop, database, primary):
             try:
                 window = Window(desktop, probe, desktop.window(process))
                 desktop.settle(window.id, "the timesheet page")
-                # Reports; the date fields stand above the button, in the grid's third and
-                # fourth columns.
-                button = open_page(window, 5, primary)
-                set_year(window, button, *args.reports_fields)
-                desktop.save_screenshot(window.id, "reports.png")
-                busy, drawn = load(window, button)
-                desktop.settle(window.id, "the year's report")
-                switch = filter_switch(window, (0, button[1] + 30, 1000, 300))
-                reports.append((busy, drawn, switch))
-                print(f"reports {busy:.3f} {drawn:.3f} {switch:.3f}", file=desktop.log, flush=True)
-                # Lohnkosten; its two date fields above the button.
-                button = open_page(window, 4, primary)
-                set_year(window, button, *args.payroll_fields)
-                desktop.save_screenshot(window.id, "payroll.png")
-                busy, drawn = load(window, button)
-                payroll.append((busy, drawn))
-                print(f"payroll {busy:.3f} {drawn:.3f}", file=desktop.log, flush=True)
+                if not args.typing_only:
+                    # Reports; the date fields stand above the button, in the grid's third and
+                    # fourth columns.
+                    button = open_page(window, 5, primary)
+                    set_year(window, button, *args.reports_fields)
+                    desktop.save_screenshot(window.id, "reports.png")
+                    busy, drawn = load(window, button)
+                    desktop.settle(window.id, "the year's report")
+                    switch = filter_switch(window, (0, button[1] + 30, 1000, 300))
+                    reports.append((busy, drawn, switch))
+                    print(f"reports {busy:.3f} {drawn:.3f} {switch:.3f}", file=desktop.log, flush=True)
+                    # Lohnkosten; its two date fields above the button.
+                    button = open_page(window, 4, primary)
+                    set_year(window, button, *args.payroll_fields)
+                    desktop.save_screenshot(window.id, "payroll.png")
+                    busy, drawn = load(window, button)
+                    payroll.append((busy, drawn))
+                    print(f"payroll {busy:.3f} {drawn:.3f}", file=desktop.log, flush=True)
                 # The timesheet: an employee, Monday's first project (after the employee select,
                 # the week field and "Woche füllen"; a typed letter chooses without opening the
                 # list), then its hours field.
@@ -234,6 +238,7 @@ def main():
     parser.add_argument("--dist", required=True)
     parser.add_argument("--employees", type=int, action="append")
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--typing-only", action="store_true", help="measure the keystrokes only")
     parser.add_argument("--dir", help="folder that keeps the year files between runs")
     parser.add_argument("--artefacts", help="folder for the screenshots of the last run and the log")
     # Where the fields lie from the primary button's centre, in the default 1200 x 800 window.
@@ -263,8 +268,8 @@ def main():
           "| Lohnkosten click → Lade… | click → table | keystroke CPU | idle CPU |")
     print("|---:|---:|---:|---:|---:|---:|---:|---:|")
     for n, reports, payroll, typing in rows:
-        cells = [med(column) * 1000 for column in zip(*reports)]
-        pay = [med(p) * 1000 for p in zip(*payroll)]
+        cells = [med(column) * 1000 for column in zip(*reports)] if reports else [float("nan")] * 3
+        pay = [med(p) * 1000 for p in zip(*payroll)] if payroll else [float("nan")] * 2
         idle, key = (med(t) for t in zip(*typing))
         print(f"| {n} | {cells[0]:.0f} ms | {cells[1]:.0f} ms | {cells[2]:.0f} ms | {pay[0]:.0f} ms | {pay[1]:.0f} ms "
               f"| {key * 1000:.1f} ms | {idle * 100:.1f} % |")
