@@ -124,7 +124,7 @@ void TestPki::sign(const std::string& signer, const std::filesystem::path& in, c
 }
 
 std::filesystem::path TestPki::unsigned_package() {
-    const auto in = folder_ / "unsigned.msi";
+    auto in = folder_ / "unsigned.msi";
     std::ofstream(in, std::ios::binary) << minimal_msi();
     return in;
 }
