@@ -65,7 +65,7 @@ def type_date(window, at, month, day, year):
     time.sleep(0.2)
     for key in [*month, "Right", *day, "Right", *year]:
         window.desktop.xdotool("key", key)
-        time.sleep(0.12)  # faster, the field drops digits
+        time.sleep(0.3)  # faster, a loaded machine drops digits
 
 
 def open_page(window, back_tabs, primary):
