@@ -33,7 +33,7 @@ KEY_PAUSE_S = 0.12
 IDLE_S = 5.0
 
 
-def until(probe, timeout=120.0):
+def until(probe, timeout=30.0):
     """Polls probe as fast as it answers; the monotonic time of its first true answer."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -184,9 +184,13 @@ def program_runs(args, desktop, database, primary):
                 button = open_page(window, 4, primary)
                 set_year(window, button, *args.payroll_fields)
                 desktop.save_screenshot(window.id, "payroll.png")
-                busy, drawn = load(window, button, primary)
-                payroll.append((busy, drawn))
-                print(f"payroll {busy:.3f} {drawn:.3f}", file=desktop.log, flush=True)
+                try:
+                    busy, drawn = load(window, button, primary)
+                    payroll.append((busy, drawn))
+                    print(f"payroll {busy:.3f} {drawn:.3f}", file=desktop.log, flush=True)
+                except Failure as failure:
+                    # A loaded machine can drop typed digits of a date: see payroll.png.
+                    print(f"payroll: {failure}", file=desktop.log, flush=True)
                 # The timesheet: an employee, Monday's first project (after the employee select,
                 # the week field and "Woche füllen"; a typed letter chooses without opening the
                 # list), then its hours field.
@@ -270,7 +274,7 @@ def main():
     print("|---:|---:|---:|---:|---:|---:|---:|---:|")
     for n, reports, payroll, typing in rows:
         cells = [med(column) * 1000 for column in zip(*reports)]
-        pay = [med(p) * 1000 for p in zip(*payroll)]
+        pay = [med(p) * 1000 for p in zip(*payroll)] if payroll else [float("nan")] * 2
         idle, key = (med(t) for t in zip(*typing))
         print(f"| {n} | {cells[0]:.0f} ms | {cells[1]:.0f} ms | {cells[2]:.0f} ms | {pay[0]:.0f} ms | {pay[1]:.0f} ms "
               f"| {key * 1000:.1f} ms | {idle * 100:.1f} % |")
