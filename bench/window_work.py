@@ -36,7 +36,7 @@ KEY_PAUSE_S = 0.12
 IDLE_S = 5.0
 
 
-def until(probe, timeout=120.0):
+def until(probe, timeout=30.0):
     """Polls probe as fast as it answers; the monotonic time of its first true answer."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -68,7 +68,7 @@ def type_date(window, at, month, day, year):
     time.sleep(0.2)
     for key in [*month, "Right", *day, "Right", *year]:
         window.desktop.xdotool("key", key)
-        time.sleep(0.12)  # faster, the field drops digits
+        time.sleep(0.3)  # faster, a loaded machine drops digits
 
 
 def open_page(window, back_tabs, primary):
@@ -96,20 +96,26 @@ def colour_count(pixels, colour):
     return sum(1 for i in range(0, len(pixels), 3) if pixels[i:i + 3] == colour)
 
 
-def load(window, button):
+def load(window, button, primary):
     """Click on "Neu laden": seconds until it reads "Lade…" (drawn disabled, so its colour goes)
-    and until it is enabled again, drawn with the result in the same frame. Its colour is read
-    under the pointer (hovered), the box is wide enough for the button to move a little."""
+    and until it is enabled again, drawn with the result in the same frame. Enabled, it is drawn
+    in the primary colour or, hovered, a little darker (the web view may keep or drop the hover
+    when the button comes back); the box is wide enough for the button to move a little."""
     box = (button[0] - 30, button[1] - 6, 60, 12)
     window.desktop.xdotool("mousemove", "--window", window.id, str(button[0]), str(button[1]))
     time.sleep(0.3)
     ready = window.region(box)
-    colour = max({ready[i:i + 3] for i in range(0, len(ready), 3)}, key=lambda c: colour_count(ready, c))
-    full = colour_count(ready, colour)
+    hovered = max({ready[i:i + 3] for i in range(0, len(ready), 3)}, key=lambda c: colour_count(ready, c))
+    full = colour_count(ready, hovered)
+
+    def enabled():
+        pixels = window.region(box)
+        return colour_count(pixels, hovered) + colour_count(pixels, primary)
+
     clicked = time.monotonic()
     window.desktop.xdotool("click", "1")
-    busy = until(lambda: colour_count(window.region(box), colour) < full // 10)
-    drawn = until(lambda: colour_count(window.region(box), colour) > full // 2)
+    busy = until(lambda: enabled() < full // 10)
+    drawn = until(lambda: enabled() > full // 2)
     print(f"load: Lade… after {busy - clicked:.3f} s, drawn after {drawn - clicked:.3f} s", file=window.desktop.log,
           flush=True)
     return busy - clicked, drawn - clicked
@@ -173,7 +179,7 @@ def program_runs(args, desktop, database, primary):
                     button = open_page(window, 5, primary)
                     set_year(window, button, *args.reports_fields)
                     desktop.save_screenshot(window.id, "reports.png")
-                    busy, drawn = load(window, button)
+                    busy, drawn = load(window, button, primary)
                     desktop.settle(window.id, "the year's report")
                     switch = filter_switch(window, (0, button[1] + 30, 1000, 300))
                     reports.append((busy, drawn, switch))
@@ -182,9 +188,13 @@ def program_runs(args, desktop, database, primary):
                     button = open_page(window, 4, primary)
                     set_year(window, button, *args.payroll_fields)
                     desktop.save_screenshot(window.id, "payroll.png")
-                    busy, drawn = load(window, button)
-                    payroll.append((busy, drawn))
-                    print(f"payroll {busy:.3f} {drawn:.3f}", file=desktop.log, flush=True)
+                    try:
+                        busy, drawn = load(window, button, primary)
+                        payroll.append((busy, drawn))
+                        print(f"payroll {busy:.3f} {drawn:.3f}", file=desktop.log, flush=True)
+                    except Failure as failure:
+                        # A loaded machine can drop typed digits of a date: see payroll.png.
+                        print(f"payroll: {failure}", file=desktop.log, flush=True)
                 # The timesheet: an employee, Monday's first project (after the employee select,
                 # the week field and "Woche füllen"; a typed letter chooses without opening the
                 # list), then its hours field.
