@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <type_traits>
 #include <variant>
 
 #include "base/text.hpp"
@@ -27,14 +28,6 @@ Error invalid_column_type(Statement& row, int index, int type) {
 
 Error invalid_column_index(int index) { return make_error("Invalid column index: " + std::to_string(index)); }
 
-// Checks the index and gives the storage class of the value, or the index error.
-Result<int> column_type(Statement& row, int index) {
-    if (index < 0 || index >= sqlite3_column_count(row.get())) {
-        return invalid_column_index(index);
-    }
-    return sqlite3_column_type(row.get(), index);
-}
-
 // The bytes of a value already known to be TEXT.
 std::string_view text_bytes(sqlite3_value* value) {
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
@@ -51,46 +44,107 @@ bool valid_utf8(std::string_view text) {
     return high < 0x80 || !utf8_problem(text);
 }
 
-// The text of a column already known to be TEXT, or the UTF-8 problem it has.
-Result<std::string_view> read_text_value(Statement& row, int index) {
-    const std::string_view value = text_bytes(sqlite3_column_value(row.get(), index));
-    if (valid_utf8(value)) return value;
-    return make_error("Conversion error from type Text at index: " + std::to_string(index) + ", " +
-                      *utf8_problem(value));
-}
+// One column's value and storage class, as `read_columns` stores it by the target's rule. Each
+// `store` writes its target only when the value follows the rule and builds no error: a long
+// list reads hundreds of thousands of columns that are fine.
+struct Column {
+    sqlite3_value* value;
+    int type;
+};
 
-// One column of `read_columns` by the rules of the single readers; false when it breaks them.
-// No error is built here: a long list reads hundreds of thousands of columns that are fine. The
-// column is fetched once as a value, so type and content cost one statement call instead of two
-// or three. SQLite calls such a value unsafe only across threads; a connection is used by one
-// thread at a time, under the lock its caller holds.
-bool read_column(sqlite3_stmt* row, int index, const ColumnTarget& target) {
-    sqlite3_value* value = sqlite3_column_value(row, index);
-    const int type = sqlite3_value_type(value);
-    if (double* const* real = std::get_if<double*>(&target)) {
-        if (type == SQLITE_FLOAT) **real = sqlite3_value_double(value);
-        else if (type == SQLITE_INTEGER) **real = static_cast<double>(sqlite3_value_int64(value));
-        else return false;
-        return true;
-    }
-    auto* const* optional = std::get_if<std::optional<std::string_view>*>(&target);
-    if (optional && type == SQLITE_NULL) {
-        **optional = std::nullopt;
-        return true;
-    }
-    if (type != SQLITE_TEXT) return false;
-    const std::string_view text = text_bytes(value);
+bool store(const Column& column, std::string_view* out) {
+    if (column.type != SQLITE_TEXT) return false;
+    const std::string_view text = text_bytes(column.value);
     if (!valid_utf8(text)) return false;
-    if (optional) **optional = text;
-    else *std::get<std::string_view*>(target) = text;
+    *out = text;
     return true;
 }
 
-// Why `read_column` refused a column, in the single readers' words.
+bool store(const Column& column, std::string* out) {
+    std::string_view text;
+    if (!store(column, &text)) return false;
+    out->assign(text);
+    return true;
+}
+
+bool store(const Column& column, double* out) {
+    if (column.type == SQLITE_FLOAT) *out = sqlite3_value_double(column.value);
+    else if (column.type == SQLITE_INTEGER) *out = static_cast<double>(sqlite3_value_int64(column.value));
+    else return false;
+    return true;
+}
+
+bool store(const Column& column, std::int64_t* out) {
+    if (column.type != SQLITE_INTEGER) return false;
+    *out = static_cast<std::int64_t>(sqlite3_value_int64(column.value));
+    return true;
+}
+
+bool store(const Column& column, bool* out) {
+    std::int64_t flag = 0;
+    if (!store(column, &flag)) return false;
+    *out = flag != 0;
+    return true;
+}
+
+bool store(const Column& column, Key out) {
+    std::int64_t key = 0;
+    if (!store(column, &key)) return false;
+    *out.text = std::to_string(key);
+    return true;
+}
+
+bool store(const Column& column, RealOrZero out) {
+    if (column.type != SQLITE_NULL) return store(column, out.value);
+    *out.value = 0;
+    return true;
+}
+
+// NULL as nothing, anything else by the rule of the wrapped kind.
+template <class T, class Target>
+bool store_optional(const Column& column, std::optional<T>& out, Target as) {
+    if (column.type == SQLITE_NULL) {
+        out.reset();
+        return true;
+    }
+    T value{};
+    if (!store(column, as(&value))) return false;
+    out = std::move(value);
+    return true;
+}
+
+template <class T>
+bool store(const Column& column, std::optional<T>* out) {
+    return store_optional(column, *out, [](T* value) { return value; });
+}
+
+bool store(const Column& column, OptionalKey out) {
+    return store_optional(column, *out.text, [](std::string* text) { return Key{text}; });
+}
+
+bool store_column(const Column& column, const ColumnTarget& target) {
+    // A year's list_entries reads hundreds of thousands of text views and reals: those two are
+    // tested first, as the general dispatch costs measurably more per column.
+    if (auto* const* view = std::get_if<std::string_view*>(&target)) return store(column, *view);
+    if (auto* const* real = std::get_if<double*>(&target)) return store(column, *real);
+    return std::visit([&](auto out) { return store(column, out); }, target);
+}
+
+template <class T>
+constexpr bool is_text_target = std::is_same_v<T, std::string_view*> ||
+                                std::is_same_v<T, std::optional<std::string_view>*> ||
+                                std::is_same_v<T, std::string*> ||
+                                std::is_same_v<T, std::optional<std::string>*>;
+
+// Why a column broke its target's rule: text that is not UTF-8 for a text target, else its
+// storage class.
 Error column_error(Statement& row, int index, const ColumnTarget& target) {
-    const int type = sqlite3_column_type(row.get(), index);
-    if (type == SQLITE_TEXT && !std::holds_alternative<double*>(target)) {
-        return std::move(read_text_value(row, index)).take_error();
+    sqlite3_value* value = sqlite3_column_value(row.get(), index);
+    const int type = sqlite3_value_type(value);
+    const bool text_target = std::visit([](auto out) { return is_text_target<decltype(out)>; }, target);
+    if (type == SQLITE_TEXT && text_target) {
+        return make_error("Conversion error from type Text at index: " + std::to_string(index) + ", " +
+                          *utf8_problem(text_bytes(value)));
     }
     return invalid_column_type(row, index, type);
 }
@@ -259,78 +313,24 @@ Status run_sql_batch(Connection& conn, std::string_view sql) {
     return {};
 }
 
-Result<std::string_view> column_text_view(Statement& row, int index) {
-    auto type = column_type(row, index);
-    if (!type) return std::move(type).take_error();
-    if (*type != SQLITE_TEXT) return invalid_column_type(row, index, *type);
-    return read_text_value(row, index);
-}
-
-Result<std::optional<std::string_view>> column_optional_text_view(Statement& row, int index) {
-    auto type = column_type(row, index);
-    if (!type) return std::move(type).take_error();
-    if (*type == SQLITE_NULL) return std::optional<std::string_view>();
-    if (*type != SQLITE_TEXT) return invalid_column_type(row, index, *type);
-    auto value = read_text_value(row, index);
-    if (!value) return std::move(value).take_error();
-    return std::optional<std::string_view>(*value);
-}
-
-Result<std::string> column_text(Statement& row, int index) {
-    auto value = column_text_view(row, index);
-    if (!value) return std::move(value).take_error();
-    return std::string(*value);
-}
-
-Result<std::optional<std::string>> column_optional_text(Statement& row, int index) {
-    auto value = column_optional_text_view(row, index);
-    if (!value) return std::move(value).take_error();
-    if (!*value) return std::optional<std::string>();
-    return std::optional<std::string>(std::string(**value));
-}
-
-Status read_columns(Statement& row, std::initializer_list<ColumnTarget> targets) {
+Status read_columns(Statement& row, int first, std::initializer_list<ColumnTarget> targets) {
     const int count = sqlite3_column_count(row.get());
-    int index = 0;
+    int index = first;
     for (const ColumnTarget& target : targets) {
-        if (index >= count) return invalid_column_index(index);
-        if (!read_column(row.get(), index, target)) return column_error(row, index, target);
+        if (index < 0 || index >= count) return invalid_column_index(index);
+        // The column is fetched once as a value, so type and content cost one statement call
+        // instead of two or three. SQLite calls such a value unsafe only across threads; a
+        // connection is used by one thread at a time, under the lock its caller holds.
+        sqlite3_value* value = sqlite3_column_value(row.get(), index);
+        const Column column{value, sqlite3_value_type(value)};
+        if (!store_column(column, target)) return column_error(row, index, target);
         ++index;
     }
     return {};
 }
 
-Result<std::int64_t> column_integer(Statement& row, int index) {
-    auto type = column_type(row, index);
-    if (!type) return std::move(type).take_error();
-    if (*type != SQLITE_INTEGER) return invalid_column_type(row, index, *type);
-    return static_cast<std::int64_t>(sqlite3_column_int64(row.get(), index));
-}
-
-Result<double> column_real(Statement& row, int index) {
-    auto type = column_type(row, index);
-    if (!type) return std::move(type).take_error();
-    if (*type == SQLITE_INTEGER) return static_cast<double>(sqlite3_column_int64(row.get(), index));
-    if (*type != SQLITE_FLOAT) return invalid_column_type(row, index, *type);
-    return sqlite3_column_double(row.get(), index);
-}
-
-Result<std::optional<std::int64_t>> column_optional_integer(Statement& row, int index) {
-    auto type = column_type(row, index);
-    if (!type) return std::move(type).take_error();
-    if (*type == SQLITE_NULL) return std::optional<std::int64_t>();
-    auto value = column_integer(row, index);
-    if (!value) return std::move(value).take_error();
-    return std::optional<std::int64_t>(*value);
-}
-
-Result<std::optional<double>> column_optional_real(Statement& row, int index) {
-    auto type = column_type(row, index);
-    if (!type) return std::move(type).take_error();
-    if (*type == SQLITE_NULL) return std::optional<double>();
-    auto value = column_real(row, index);
-    if (!value) return std::move(value).take_error();
-    return std::optional<double>(*value);
+Status read_columns(Statement& row, std::initializer_list<ColumnTarget> targets) {
+    return read_columns(row, 0, targets);
 }
 
 Result<std::int64_t> query_integer_with_params(Connection& conn, std::string_view sql,
@@ -340,7 +340,9 @@ Result<std::int64_t> query_integer_with_params(Connection& conn, std::string_vie
     auto step = next_row(*stmt);
     if (!step) return std::move(step).take_error();
     if (*step == Step::done) return make_error("Query returned no rows");
-    return column_integer(*stmt, 0);
+    std::int64_t value = 0;
+    if (auto status = read_columns(*stmt, {&value}); !status) return std::move(status).take_error();
+    return value;
 }
 
 void rollback_if_in_transaction(Connection& conn) {

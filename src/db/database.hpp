@@ -103,35 +103,44 @@ Status for_each_row(Statement& stmt, OnRow&& on_row) {
     }
 }
 
-// Every row as read by `read(stmt) -> Result<Row>`, in statement order; no partial list on failure.
+// Every row as read by `read(stmt, row) -> Status` into a fresh `Row`, in statement order; no
+// partial list on failure.
 template <class Row, class Read>
 Result<std::vector<Row>> collect_rows(Statement& stmt, Read&& read) {
     std::vector<Row> rows;
-    auto walked = for_each_row(stmt, [&](Statement& row) -> Status {
-        auto record = read(row);
-        if (!record) return std::move(record).take_error();
-        rows.push_back(std::move(record).value());
+    auto walked = for_each_row(stmt, [&](Statement& current) -> Status {
+        Row row{};
+        if (auto status = read(current, row); !status) return status;
+        rows.push_back(std::move(row));
         return {};
     });
     if (!walked) return std::move(walked).take_error();
     return rows;
 }
 
-Result<std::string> column_text(Statement& row, int index);
-Result<std::optional<std::string>> column_optional_text(Statement& row, int index);
-// The same rules, without a copy: the view points into the current row and lasts until the
-// statement steps, resets or is finalised.
-Result<std::string_view> column_text_view(Statement& row, int index);
-Result<std::optional<std::string_view>> column_optional_text_view(Statement& row, int index);
-// Where `read_columns` puts one column: a text view, an optional text view or a real.
-using ColumnTarget = std::variant<std::string_view*, std::optional<std::string_view>*, double*>;
-// Reads columns 0, 1, ... of the current row into `targets` by the rules of the view and real
-// readers, stopping at the first failure with its text. One call per row keeps long lists cheap.
+// The column kinds whose field type alone does not say the rule.
+struct Key {  // INTEGER, as decimal text
+    std::string* text;
+};
+struct OptionalKey {  // NULL as nothing, or INTEGER as decimal text
+    std::optional<std::string>* text;
+};
+struct RealOrZero {  // NULL as 0, or INTEGER or REAL
+    double* value;
+};
+
+// Where `read_columns` puts one column, and the rule the value must follow:
+// - texts (views or owned): TEXT that is valid UTF-8; the optional ones also NULL, as nothing. A
+//   view points into the current row and lasts until the statement steps, resets or is finalised.
+// - double: INTEGER or REAL; std::int64_t: INTEGER; bool: INTEGER, true unless 0.
+using ColumnTarget = std::variant<std::string_view*, std::optional<std::string_view>*, std::string*,
+                                  std::optional<std::string>*, double*, std::int64_t*, bool*, Key,
+                                  OptionalKey, RealOrZero>;
+// Reads columns 0, 1, ... of the current row into `targets`, stopping at the first column that
+// breaks its rule with that column's error. One call per row keeps long lists cheap.
 Status read_columns(Statement& row, std::initializer_list<ColumnTarget> targets);
-Result<std::int64_t> column_integer(Statement& row, int index);
-Result<std::optional<std::int64_t>> column_optional_integer(Statement& row, int index);
-Result<double> column_real(Statement& row, int index);
-Result<std::optional<double>> column_optional_real(Statement& row, int index);
+// The same from column `first` on, for rows whose columns are read in more than one step.
+Status read_columns(Statement& row, int first, std::initializer_list<ColumnTarget> targets);
 
 Result<std::int64_t> query_integer_with_params(Connection& conn, std::string_view sql,
                                                Params params = {});

@@ -186,7 +186,8 @@ bool table_exists(Connection& conn, std::string_view name) {
     if (!stmt) return false;
     auto step = next_row(*stmt);
     if (!step || *step != Step::row) return false;
-    return column_integer(*stmt, 0).ok();
+    std::int64_t found = 0;
+    return read_columns(*stmt, {&found}).ok();
 }
 
 }  // namespace hourloom::db

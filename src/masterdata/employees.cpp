@@ -43,7 +43,7 @@ Error update_failed(const Error& error) {
 }  // namespace
 
 std::vector<Employee> list_active_employees(db::Connection& conn) {
-    return list_rows<Employee>(conn, active_employees, employee_from_row);
+    return list_rows<Employee>(conn, active_employees, read_employee);
 }
 
 std::vector<Employee> get_employees(db::DbState& state) {
@@ -54,7 +54,7 @@ std::vector<Employee> get_employees(db::DbState& state) {
 std::vector<Employee> get_employees_ex(db::DbState& state, const ListArgs& args) {
     std::lock_guard lock(state.conn_lock);
     if (!args.include_archived) return list_active_employees(state.conn);
-    return list_rows<Employee>(state.conn, all_employees, employee_from_row);
+    return list_rows<Employee>(state.conn, all_employees, read_employee);
 }
 
 Status add_employee(db::DbState& state, const std::string& /*id: the database assigns the key*/,

@@ -16,7 +16,7 @@ constexpr ListQuery all_foods{"foods", "SELECT id, name FROM foods ORDER BY name
 
 std::vector<Food> get_foods(db::DbState& state) {
     std::lock_guard lock(state.conn_lock);
-    return list_rows<Food>(state.conn, all_foods, food_from_row);
+    return list_rows<Food>(state.conn, all_foods, read_food);
 }
 
 Status add_food(db::DbState& state, const std::string& /*id: the database assigns the key*/,

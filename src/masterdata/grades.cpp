@@ -57,7 +57,7 @@ Status clear_and_delete_grade(db::Connection& conn, std::int64_t id) {
 
 std::vector<Grade> get_grades(db::DbState& state) {
     std::lock_guard lock(state.conn_lock);
-    return list_rows<Grade>(state.conn, all_grades, grade_from_row);
+    return list_rows<Grade>(state.conn, all_grades, read_grade);
 }
 
 Status add_grade(db::DbState& state, const AddGradeArgs& args) {

@@ -19,15 +19,17 @@ struct ListQuery {
 // The started statement, or nothing (logged when preparing or starting failed).
 std::optional<db::Statement> start_list_query(db::Connection& conn, const ListQuery& query);
 
-// The records of all readable rows, in statement order; a failing step ends the walk unlogged.
+// The records of all readable rows, in statement order: a row `read` fails on is left out; a
+// failing step ends the walk unlogged.
 template <class Record>
 std::vector<Record> list_rows(db::Connection& conn, const ListQuery& query,
-                              std::optional<Record> (*from_row)(db::Statement&)) {
+                              Status (*read)(db::Statement&, Record&)) {
     std::vector<Record> list;
     auto stmt = start_list_query(conn, query);
     if (!stmt) return list;
     (void)db::for_each_row(*stmt, [&](db::Statement& row) -> Status {
-        if (auto record = from_row(row)) list.push_back(std::move(*record));
+        Record record;
+        if (read(row, record)) list.push_back(std::move(record));
         return {};
     });
     return list;

@@ -34,7 +34,7 @@ constexpr CheckedDelete project_delete{
 }  // namespace
 
 std::vector<Project> list_active_projects(db::Connection& conn) {
-    return list_rows<Project>(conn, active_projects, project_from_row);
+    return list_rows<Project>(conn, active_projects, read_project);
 }
 
 std::vector<Project> get_projects(db::DbState& state) {
@@ -45,7 +45,7 @@ std::vector<Project> get_projects(db::DbState& state) {
 std::vector<Project> get_projects_ex(db::DbState& state, const ListArgs& args) {
     std::lock_guard lock(state.conn_lock);
     if (!args.include_archived) return list_active_projects(state.conn);
-    return list_rows<Project>(state.conn, all_projects, project_from_row);
+    return list_rows<Project>(state.conn, all_projects, read_project);
 }
 
 Status add_project(db::DbState& state, const std::string& /*id: the database assigns the key*/,

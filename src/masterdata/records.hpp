@@ -48,10 +48,11 @@ std::string project_list_to_json(const std::vector<Project>& list);
 std::string food_list_to_json(const std::vector<Food>& list);
 std::string grade_list_to_json(const std::vector<Grade>& list);
 
-// One result row (columns in field order) as a record; nothing when a value cannot be read.
-std::optional<Employee> employee_from_row(db::Statement& row);
-std::optional<Project> project_from_row(db::Statement& row);
-std::optional<Food> food_from_row(db::Statement& row);
-std::optional<Grade> grade_from_row(db::Statement& row);
+// One result row (columns in field order) into a record: keys are INTEGER ids given as decimal
+// text, flags INTEGER, a NULL overtime rate reads as 0.
+Status read_employee(db::Statement& row, Employee& out);
+Status read_project(db::Statement& row, Project& out);
+Status read_food(db::Statement& row, Food& out);
+Status read_grade(db::Statement& row, Grade& out);
 
 }  // namespace hourloom::masterdata

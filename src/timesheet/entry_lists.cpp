@@ -28,9 +28,7 @@ Status read_entry(db::Statement& stmt, EntryInRow& row) {
 
 Status read_meal(db::Statement& stmt, MealInRow& row) {
     // food_id (column 2) is read first, so a row with several bad columns names it.
-    auto food_id = db::column_optional_text_view(stmt, 2);
-    if (!food_id) return std::move(food_id).take_error();
-    row.food_id = *food_id;
+    if (auto status = db::read_columns(stmt, 2, {&row.food_id}); !status) return status;
     if (auto status = db::read_columns(stmt, {&row.employee_id, &row.work_date}); !status) return status;
     // A stored blank counts as no meal; otherwise the text goes out as stored.
     if (row.food_id && is_blank(*row.food_id)) row.food_id.reset();

@@ -36,32 +36,30 @@ struct WeekQuery {
         auto stmt = db::prepare_query(conn, statement, {db::text(employee_id), db::text(first), db::text(last)});
         if (!stmt) return std::move(stmt).take_error();
         return db::for_each_row(*stmt, [&](db::Statement& row) -> Status {
-            auto date = db::column_text(row, 0);
-            if (!date) return std::move(date).take_error();
-            if (!requested.contains(*date)) return {};
-            return on_row(row, std::move(*date));
+            std::string date;
+            if (auto status = db::read_columns(row, {&date}); !status) return status;
+            if (!requested.contains(date)) return {};
+            return on_row(row, std::move(date));
         });
     }
 };
 
 Status read_meals(const WeekQuery& week, MealMap& meals) {
     return week.each_requested_row(sql::week_meals, [&](db::Statement& row, std::string date) -> Status {
-        auto food = db::column_optional_text(row, 1);
-        if (!food) return std::move(food).take_error();
-        meals[std::move(date)] = unless_blank(std::move(*food));
+        std::optional<std::string> food;
+        if (auto status = db::read_columns(row, 1, {&food}); !status) return status;
+        meals[std::move(date)] = unless_blank(std::move(food));
         return {};
     });
 }
 
 Status read_rows(const WeekQuery& week, RowMap& rows) {
     return week.each_requested_row(sql::week_entries, [&](db::Statement& row, std::string date) -> Status {
-        auto project = db::column_text(row, 1);
-        if (!project) return std::move(project).take_error();
-        auto hours = db::column_real(row, 2);
-        if (!hours) return std::move(hours).take_error();
-        auto overtime = db::column_real(row, 3);
-        if (!overtime) return std::move(overtime).take_error();
-        rows[std::move(date)].push_back(RowInput{unless_blank(std::move(*project)), *hours, *overtime});
+        std::string project;
+        RowInput input;
+        if (auto status = db::read_columns(row, 1, {&project, &input.hours, &input.overtime}); !status) return status;
+        input.project_id = unless_blank(std::move(project));
+        rows[std::move(date)].push_back(std::move(input));
         return {};
     });
 }

@@ -8,16 +8,8 @@
 namespace hourloom::timesheet {
 namespace {
 
-Result<ProjectCostRow> read_cost_row(db::Statement& stmt) {
-    auto id = db::column_integer(stmt, 0);
-    if (!id) return std::move(id).take_error();
-    auto name = db::column_text(stmt, 1);
-    if (!name) return std::move(name).take_error();
-    auto hours = db::column_real(stmt, 2);
-    if (!hours) return std::move(hours).take_error();
-    auto cost = db::column_real(stmt, 3);
-    if (!cost) return std::move(cost).take_error();
-    return ProjectCostRow{std::to_string(*id), std::move(*name), *hours, *cost};
+Status read_cost_row(db::Statement& stmt, ProjectCostRow& row) {
+    return db::read_columns(stmt, {db::Key{&row.project_id}, &row.project_name, &row.hours_total, &row.cost_total});
 }
 
 db::Value filter_value(const std::optional<std::string>& filter) {

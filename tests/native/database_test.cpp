@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <iomanip>
+#include <sstream>
 #include <thread>
+#include <type_traits>
 
 #include "db/database.hpp"
 #include "db/schema.hpp"
@@ -44,6 +47,8 @@ TEST_F(DatabaseLayer, ExecuteAndQueryTexts) {
     EXPECT_EQ(execute_statement(conn, "SELECT 1").error(),
               "Execute returned results - did you mean to call query?");
     EXPECT_EQ(query_integer_with_params(conn, "SELECT 1 FROM t WHERE 0").error(), "Query returned no rows");
+    EXPECT_EQ(query_integer_with_params(conn, "SELECT 2.5 AS v").error(),
+              "Invalid column type Real at index: 0, name: v");
     EXPECT_EQ(execute_statement(conn, "UPDATE t SET a = 1"), 2);
 }
 
@@ -53,63 +58,106 @@ TEST_F(DatabaseLayer, CompileErrorsNameTheStatementAndOffset) {
     EXPECT_EQ(run_sql_batch(conn, "SELECT 1; SELEC 2;").error(), "near \"SELEC\": syntax error in  SELEC 2; at offset 1");
 }
 
-TEST_F(DatabaseLayer, ColumnReadersFollowTheStorageClass) {
-    auto stmt = prepare_query(conn, "SELECT a, b, c FROM t ORDER BY rowid");
-    ASSERT_TRUE(stmt);
-    ASSERT_EQ(*next_row(*stmt), Step::row);
-    EXPECT_EQ(column_text(*stmt, 0).error(), "Invalid column type Null at index: 0, name: a");
-    EXPECT_FALSE(column_optional_text(*stmt, 0)->has_value());
-    EXPECT_FALSE(column_optional_real(*stmt, 0)->has_value());
-    EXPECT_FALSE(column_optional_integer(*stmt, 0)->has_value());
-    EXPECT_EQ(column_optional_integer(*stmt, 1)->value_or(0), 1);
-    EXPECT_EQ(column_optional_integer(*stmt, 3).error(), "Invalid column index: 3");
-    EXPECT_EQ(column_integer(*stmt, 1), 1);
-    EXPECT_EQ(column_real(*stmt, 1), 1.0);
-    EXPECT_EQ(column_text(*stmt, 1).error(), "Invalid column type Integer at index: 1, name: b");
-    EXPECT_EQ(column_text(*stmt, 2), "x");
-    EXPECT_EQ(column_real(*stmt, 2).error(), "Invalid column type Text at index: 2, name: c");
-    EXPECT_EQ(column_integer(*stmt, 3).error(), "Invalid column index: 3");
+// What one column of the current row reads as through each kind of target: the value written
+// out (texts quoted), or the error text.
+struct KindOutcomes {
+    std::string text, optional_text, real, real_or_zero, integer, flag, key, optional_key;
+};
 
-    ASSERT_EQ(*next_row(*stmt), Step::row);
-    EXPECT_EQ(column_real(*stmt, 0), 2.5);
-    EXPECT_EQ(column_integer(*stmt, 0).error(), "Invalid column type Real at index: 0, name: a");
-    EXPECT_EQ(column_optional_integer(*stmt, 0).error(), "Invalid column type Real at index: 0, name: a");
-    EXPECT_EQ(column_optional_text(*stmt, 1).error(), "Invalid column type Blob at index: 1, name: b");
-    EXPECT_EQ(column_text(*stmt, 2).error(),
-              "Conversion error from type Text at index: 2, invalid utf-8 sequence of 1 bytes from index 0");
-    EXPECT_EQ(*next_row(*stmt), Step::done);
+template <class T>
+std::string shown(const T& value) {
+    if constexpr (requires { value.has_value(); }) {
+        return value ? shown(*value) : std::string("null");
+    } else if constexpr (std::is_convertible_v<T, std::string_view>) {
+        return '"' + std::string(value) + '"';
+    } else {
+        std::ostringstream out;
+        out << std::setprecision(17) << std::boolalpha << value;
+        return out.str();
+    }
 }
 
-// The one-call row reader must answer exactly as the single readers do, value or error.
-TEST_F(DatabaseLayer, RowReaderAgreesWithTheSingleReaders) {
-    for (const char* value : {"NULL", "1", "2.5", "'x'", "''", "'ä €'", "X'00'", "CAST(X'FF' AS TEXT)"}) {
-        SCOPED_TRACE(value);
-        auto stmt = prepare_query(conn, std::string("SELECT ") + value + " AS v");
+template <class T>
+std::string outcome(Statement& row, ColumnTarget target, const T& value) {
+    auto status = read_columns(row, {target});
+    return status ? shown(value) : status.error();
+}
+
+KindOutcomes read_every_kind(Statement& row) {
+    // Stale values, so that a kind that reads NULL as nothing or 0 must really write it.
+    std::string text, key;
+    std::optional<std::string> optional_text = "stale", optional_key = "stale";
+    double real = -1, real_or_zero = -1;
+    std::int64_t integer = -1;
+    bool flag = false;
+    KindOutcomes got;
+    got.text = outcome(row, &text, text);
+    got.optional_text = outcome(row, &optional_text, optional_text);
+    got.real = outcome(row, &real, real);
+    got.real_or_zero = outcome(row, RealOrZero{&real_or_zero}, real_or_zero);
+    got.integer = outcome(row, &integer, integer);
+    got.flag = outcome(row, &flag, flag);
+    got.key = outcome(row, Key{&key}, key);
+    got.optional_key = outcome(row, OptionalKey{&optional_key}, optional_key);
+
+    // A view reads exactly what the owned text reads, value or error.
+    std::string_view view;
+    std::optional<std::string_view> optional_view = "stale";
+    EXPECT_EQ(outcome(row, &view, view), got.text);
+    EXPECT_EQ(outcome(row, &optional_view, optional_view), got.optional_text);
+    return got;
+}
+
+// "Null!" stands for the storage-class error of column v, "utf8!" for its conversion error.
+std::string spelled_out(const std::string& cell) {
+    if (cell == "utf8!") {
+        return "Conversion error from type Text at index: 0, invalid utf-8 sequence of 1 bytes from index 0";
+    }
+    if (cell.ends_with('!')) return "Invalid column type " + cell.substr(0, cell.size() - 1) + " at index: 0, name: v";
+    return cell;
+}
+
+TEST_F(DatabaseLayer, EachTargetKindFollowsItsStorageClassRule) {
+    struct Case {
+        const char* value;
+        KindOutcomes expected;
+    } cases[] = {
+        // Outcomes in the order text, optional text, real, real or zero, integer, flag, key, optional key.
+        {"NULL", {"Null!", "null", "Null!", "0", "Null!", "Null!", "Null!", "null"}},
+        {"0", {"Integer!", "Integer!", "0", "0", "0", "false", R"("0")", R"("0")"}},
+        {"-3", {"Integer!", "Integer!", "-3", "-3", "-3", "true", R"("-3")", R"("-3")"}},
+        // Beyond a double's precision: a key is the integer's own digits, never a rounded double.
+        {"9007199254740993",
+         {"Integer!", "Integer!", "9007199254740992", "9007199254740992", "9007199254740993", "true",
+          R"("9007199254740993")", R"("9007199254740993")"}},
+        {"2.5", {"Real!", "Real!", "2.5", "2.5", "Real!", "Real!", "Real!", "Real!"}},
+        {"'x'", {R"("x")", R"("x")", "Text!", "Text!", "Text!", "Text!", "Text!", "Text!"}},
+        {"''", {R"("")", R"("")", "Text!", "Text!", "Text!", "Text!", "Text!", "Text!"}},
+        {"'ä €'", {R"("ä €")", R"("ä €")", "Text!", "Text!", "Text!", "Text!", "Text!", "Text!"}},
+        {"'12'", {R"("12")", R"("12")", "Text!", "Text!", "Text!", "Text!", "Text!", "Text!"}},
+        {"X'00'", {"Blob!", "Blob!", "Blob!", "Blob!", "Blob!", "Blob!", "Blob!", "Blob!"}},
+        // Not UTF-8: only the text kinds look at the bytes.
+        {"CAST(X'FF' AS TEXT)", {"utf8!", "utf8!", "Text!", "Text!", "Text!", "Text!", "Text!", "Text!"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        auto stmt = prepare_query(conn, std::string("SELECT ") + c.value + " AS v");
         ASSERT_TRUE(stmt);
         ASSERT_EQ(*next_row(*stmt), Step::row);
-
-        std::string_view text;
-        auto single_text = column_text_view(*stmt, 0);
-        auto read_text = read_columns(*stmt, {&text});
-        ASSERT_EQ(read_text.ok(), single_text.ok());
-        if (single_text) EXPECT_EQ(text, *single_text);
-        else EXPECT_EQ(read_text.error(), single_text.error());
-
-        std::optional<std::string_view> optional = "stale";
-        auto single_optional = column_optional_text_view(*stmt, 0);
-        auto read_optional = read_columns(*stmt, {&optional});
-        ASSERT_EQ(read_optional.ok(), single_optional.ok());
-        if (single_optional) EXPECT_EQ(optional, *single_optional);
-        else EXPECT_EQ(read_optional.error(), single_optional.error());
-
-        double real = -1;
-        auto single_real = column_real(*stmt, 0);
-        auto read_real = read_columns(*stmt, {&real});
-        ASSERT_EQ(read_real.ok(), single_real.ok());
-        if (single_real) EXPECT_EQ(real, *single_real);
-        else EXPECT_EQ(read_real.error(), single_real.error());
+        const KindOutcomes got = read_every_kind(*stmt);
+        const KindOutcomes& want = c.expected;
+        EXPECT_EQ(got.text, spelled_out(want.text));
+        EXPECT_EQ(got.optional_text, spelled_out(want.optional_text));
+        EXPECT_EQ(got.real, spelled_out(want.real));
+        EXPECT_EQ(got.real_or_zero, spelled_out(want.real_or_zero));
+        EXPECT_EQ(got.integer, spelled_out(want.integer));
+        EXPECT_EQ(got.flag, spelled_out(want.flag));
+        EXPECT_EQ(got.key, spelled_out(want.key));
+        EXPECT_EQ(got.optional_key, spelled_out(want.optional_key));
     }
+}
 
+TEST_F(DatabaseLayer, RowReaderNamesTheFirstColumnThatBreaksItsRule) {
     auto stmt = prepare_query(conn, "SELECT a, b, c FROM t ORDER BY rowid");
     ASSERT_TRUE(stmt);
     ASSERT_EQ(*next_row(*stmt), Step::row);
@@ -121,14 +169,22 @@ TEST_F(DatabaseLayer, RowReaderAgreesWithTheSingleReaders) {
     EXPECT_EQ(b, 1.0);
     EXPECT_EQ(c, "x");
     EXPECT_EQ(read_columns(*stmt, {&a, &b, &c, &d}).error(), "Invalid column index: 3");
-    // The first column that breaks its rule is the one named.
+    EXPECT_EQ(read_columns(*stmt, 3, {&d}).error(), "Invalid column index: 3");
+    EXPECT_EQ(read_columns(*stmt, -1, {&d}).error(), "Invalid column index: -1");
+    // From a later column on: the reader's index, not the target's place in the list, is named.
+    EXPECT_EQ(read_columns(*stmt, 1, {&d}).error(), "Invalid column type Integer at index: 1, name: b");
+    EXPECT_TRUE(read_columns(*stmt, 2, {&d}));
+    EXPECT_EQ(d, "x");
+
     ASSERT_EQ(*next_row(*stmt), Step::row);
     EXPECT_EQ(read_columns(*stmt, {&b, &a, &c}).error(), "Invalid column type Blob at index: 1, name: b");
+    EXPECT_EQ(read_columns(*stmt, 2, {&c, &d}).error(),
+              "Conversion error from type Text at index: 2, invalid utf-8 sequence of 1 bytes from index 0");
 }
 
-// Agreeing is not enough: both must refuse a TEXT value that is not UTF-8, also when it starts
-// with an ASCII byte or is a lone continuation byte.
-TEST_F(DatabaseLayer, InvalidUtf8TextIsRefusedByEveryTextReader) {
+// Every text kind must refuse a TEXT value that is not UTF-8, also when it starts with an ASCII
+// byte or is a lone continuation byte; a number kind names the storage class instead.
+TEST_F(DatabaseLayer, InvalidUtf8TextIsRefusedByEveryTextKind) {
     struct Case {
         const char* value;
         const char* error;
@@ -146,14 +202,16 @@ TEST_F(DatabaseLayer, InvalidUtf8TextIsRefusedByEveryTextReader) {
         ASSERT_TRUE(stmt);
         ASSERT_EQ(*next_row(*stmt), Step::row);
         ASSERT_EQ(query_integer_with_params(conn, std::string("SELECT typeof(") + c.value + ") = 'text'"), 1);
-        EXPECT_EQ(column_text(*stmt, 0).error(), c.error);
-        EXPECT_EQ(column_optional_text(*stmt, 0).error(), c.error);
-        EXPECT_EQ(column_text_view(*stmt, 0).error(), c.error);
-        EXPECT_EQ(column_optional_text_view(*stmt, 0).error(), c.error);
-        std::string_view text;
-        std::optional<std::string_view> optional;
+        std::string_view view;
+        std::optional<std::string_view> optional_view;
+        std::string text;
+        std::optional<std::string> optional_text;
+        double real = 0;
+        EXPECT_EQ(read_columns(*stmt, {&view}).error(), c.error);
+        EXPECT_EQ(read_columns(*stmt, {&optional_view}).error(), c.error);
         EXPECT_EQ(read_columns(*stmt, {&text}).error(), c.error);
-        EXPECT_EQ(read_columns(*stmt, {&optional}).error(), c.error);
+        EXPECT_EQ(read_columns(*stmt, {&optional_text}).error(), c.error);
+        EXPECT_EQ(read_columns(*stmt, {&real}).error(), "Invalid column type Text at index: 0, name: v");
     }
 }
 
@@ -161,7 +219,7 @@ TEST_F(DatabaseLayer, RowWalksStopAtTheFirstFailure) {
     auto texts = prepare_query(conn, "SELECT c FROM t ORDER BY rowid");
     ASSERT_TRUE(texts);
     // The second row's text is not UTF-8: no list at all, not the first row alone.
-    auto read = [](Statement& row) { return column_text(row, 0); };
+    auto read = [](Statement& row, std::string& text) { return read_columns(row, {&text}); };
     EXPECT_EQ(collect_rows<std::string>(*texts, read).error(),
               "Conversion error from type Text at index: 0, invalid utf-8 sequence of 1 bytes from index 0");
 

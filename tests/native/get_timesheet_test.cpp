@@ -91,6 +91,11 @@ TEST_F(GetTimesheetTest, StoredValueOfWrongStorageClassFailsWithColumnError) {
         "INSERT INTO timesheet_entries (id, employee_id, work_date, row_index, project_id, hours, overtime) "
         "VALUES ('x', '3', '2025-01-06', 0, '7', 'viel', 0)");
     EXPECT_EQ(load("3", R"(["2025-01-06"])"), "ERR:Invalid column type Text at index: 2, name: hours");
+    // A day inside the range but not asked for is left out before the rest of its row is read.
+    exec("INSERT INTO timesheet_meals VALUES ('3', '2025-01-06', X'34')");
+    EXPECT_EQ(load("3", R"(["2025-01-07","2025-01-05"])"),
+              "[" + empty_day("2025-01-07") + "," + empty_day("2025-01-05") + "]");
+    EXPECT_EQ(load("3", R"(["2025-01-06"])"), "ERR:Invalid column type Blob at index: 1, name: food_id");
 }
 
 }  // namespace

@@ -190,10 +190,11 @@ TEST_F(ReportTest, ProjectCostsMatchThePerEntryJoinOnAFileWithTies) {
         auto stmt = db::prepare_query(state.conn, sql, {p[0], p[1], p[2], p[3]});
         EXPECT_TRUE(stmt) << stmt.error();
         if (!stmt) return out;
-        while (*db::next_row(*stmt) == db::Step::row) {
-            out.push_back({*db::column_integer(*stmt, 0), *db::column_text(*stmt, 1), *db::column_real(*stmt, 2),
-                           *db::column_real(*stmt, 3)});
-        }
+        auto rows = db::collect_rows<CostRow>(*stmt, [](db::Statement& row, CostRow& cost) {
+            return db::read_columns(row, {&cost.id, &cost.name, &cost.hours, &cost.cost});
+        });
+        EXPECT_TRUE(rows) << rows.error();
+        if (rows) out = std::move(rows).value();
         return out;
     };
     const Params filters[] = {

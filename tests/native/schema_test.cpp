@@ -8,20 +8,21 @@
 namespace hourloom::db {
 namespace {
 
+using testing::column_value;
 using testing::ScratchDir;
 
 // The schema as SQLite describes it, to compare two opens.
 std::string schema_dump(Connection& conn) {
     std::string out;
     auto stmt = prepare_query(conn, "SELECT type || ' ' || name || ' ' || COALESCE(sql, '') FROM sqlite_master ORDER BY name");
-    while (*next_row(*stmt) == Step::row) out += *column_text(*stmt, 0) + "\n";
+    while (*next_row(*stmt) == Step::row) out += column_value<std::string>(*stmt, 0) + "\n";
     return out;
 }
 
 std::string columns(Connection& conn, const std::string& table) {
     std::string out;
     auto stmt = prepare_query(conn, "SELECT name FROM pragma_table_info(?1) ORDER BY cid", {text(table)});
-    while (*next_row(*stmt) == Step::row) out += *column_text(*stmt, 0) + ",";
+    while (*next_row(*stmt) == Step::row) out += column_value<std::string>(*stmt, 0) + ",";
     return out;
 }
 
@@ -106,32 +107,30 @@ TEST(Schema, HoursCorrectionAndBackfillRepairRowsOnce) {
         struct Expect {
             const char* id;
             double hours, overtime, rate, ot_rate, cost, ot_cost;
-            std::optional<std::int64_t> grade;
+            std::optional<std::string> grade;  // an INTEGER id, as decimal text
         } expected[] = {
-            {"a", 10, 2, 20, 25, 200, 50, 1},
-            {"b", 10, 2, 20, 25, 200, 50, 1},
-            {"c", 4, 0, 30, 9, 120, 0, 2},
+            {"a", 10, 2, 20, 25, 200, 50, "1"},
+            {"b", 10, 2, 20, 25, 200, 50, "1"},
+            {"c", 4, 0, 30, 9, 120, 0, "2"},
             {"d", 3, 3, 0, 0, 0, 0, std::nullopt},
             {"e", 3, 0, 0, 0, 0, 0, std::nullopt},
-            {"f", 0.75, 0, 20, 25, 15, 0, 1},
+            {"f", 0.75, 0, 20, 25, 15, 0, "1"},
         };
         for (const auto& e : expected) {
             auto stmt = prepare_query(conn,
                                       "SELECT hours, overtime, applied_rate_eur_h, applied_overtime_rate_eur_h, cost_eur, overtime_cost_eur, hours_decimal, applied_grade_id FROM timesheet_entries WHERE id = ?1",
                                       {text(e.id)});
             ASSERT_EQ(*next_row(*stmt), Step::row);
-            EXPECT_EQ(*column_real(*stmt, 0), e.hours) << e.id;
-            EXPECT_EQ(*column_real(*stmt, 1), e.overtime) << e.id;
-            EXPECT_EQ(*column_real(*stmt, 2), e.rate) << e.id;
-            EXPECT_EQ(*column_real(*stmt, 3), e.ot_rate) << e.id;
-            EXPECT_EQ(*column_real(*stmt, 4), e.cost) << e.id;
-            EXPECT_EQ(*column_real(*stmt, 5), e.ot_cost) << e.id;
-            EXPECT_EQ(*column_real(*stmt, 6), e.hours) << e.id;
-            auto grade = column_optional_real(*stmt, 7);
-            ASSERT_TRUE(grade) << e.id;
-            std::optional<double> expected_grade;
-            if (e.grade) expected_grade = static_cast<double>(*e.grade);
-            EXPECT_EQ(*grade, expected_grade) << e.id;
+            EXPECT_EQ(column_value<double>(*stmt, 0), e.hours) << e.id;
+            EXPECT_EQ(column_value<double>(*stmt, 1), e.overtime) << e.id;
+            EXPECT_EQ(column_value<double>(*stmt, 2), e.rate) << e.id;
+            EXPECT_EQ(column_value<double>(*stmt, 3), e.ot_rate) << e.id;
+            EXPECT_EQ(column_value<double>(*stmt, 4), e.cost) << e.id;
+            EXPECT_EQ(column_value<double>(*stmt, 5), e.ot_cost) << e.id;
+            EXPECT_EQ(column_value<double>(*stmt, 6), e.hours) << e.id;
+            std::optional<std::string> grade;
+            EXPECT_TRUE(read_columns(*stmt, 7, {OptionalKey{&grade}})) << e.id;
+            EXPECT_EQ(grade, e.grade) << e.id;
         }
     };
     {
@@ -175,7 +174,7 @@ std::string query_plan(Connection& conn, std::string_view sql) {
     auto stmt = prepare_query(conn, "EXPLAIN QUERY PLAN " + std::string(sql));
     EXPECT_TRUE(stmt) << stmt.error();
     if (!stmt) return out;
-    while (*next_row(*stmt) == Step::row) out += *column_text(*stmt, 3) + "\n";
+    while (*next_row(*stmt) == Step::row) out += column_value<std::string>(*stmt, 3) + "\n";
     return out;
 }
 
@@ -213,7 +212,7 @@ TEST(Schema, RowsFrozenAtRateZeroAreFilledAtALaterOpen) {
                                   "SELECT applied_rate_eur_h || '/' || applied_overtime_rate_eur_h || '/' || cost_eur || '/' || overtime_cost_eur "
                                   "FROM timesheet_entries WHERE id = 'f'");
         EXPECT_EQ(*next_row(*stmt), Step::row);
-        return *column_text(*stmt, 0);
+        return column_value<std::string>(*stmt, 0);
     };
     {
         Connection conn = open_full(path);

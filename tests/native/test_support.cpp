@@ -218,14 +218,4 @@ std::int64_t CommandFixture::query_int(const std::string& sql) {
     return *value;
 }
 
-std::string CommandFixture::query_text(const std::string& sql) {
-    auto stmt = db::prepare_query(state.conn, sql);
-    if (!stmt) throw std::runtime_error(stmt.error());
-    auto step = db::next_row(*stmt);
-    if (!step || *step != db::Step::row) throw std::runtime_error("no row: " + sql);
-    auto value = db::column_text(*stmt, 0);
-    if (!value) throw std::runtime_error(value.error());
-    return *value;
-}
-
 }  // namespace hourloom::testing

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,14 @@ int run_with_files(const std::filesystem::path& program, const std::filesystem::
 // Feeds the request lines to a real hourloom-ipc (environment as it is) and gives its reply lines.
 std::vector<std::string> run_ipc(const ScratchDir& dir, const std::vector<std::string>& requests);
 
+// Column `index` of the current row as `read_columns` reads a `T`; throws its error.
+template <class T>
+T column_value(db::Statement& row, int index = 0) {
+    T value{};
+    if (auto status = db::read_columns(row, index, {&value}); !status) throw std::runtime_error(status.error());
+    return value;
+}
+
 // A state on a fresh SQLite file with both schemas, and dispatch through the real table.
 class CommandFixture : public ::testing::Test {
 protected:
@@ -104,7 +113,16 @@ protected:
     // Runs SQL directly on the state's connection (fixtures and checks).
     void exec(const std::string& sql);
     std::int64_t query_int(const std::string& sql);
-    std::string query_text(const std::string& sql);
+    // The first column of the first row, as `column_value` reads it.
+    template <class T>
+    T query_value(const std::string& sql) {
+        auto stmt = db::prepare_query(state.conn, sql);
+        if (!stmt) throw std::runtime_error(stmt.error());
+        auto step = db::next_row(*stmt);
+        if (!step || *step != db::Step::row) throw std::runtime_error("no row: " + sql);
+        return column_value<T>(*stmt);
+    }
+    std::string query_text(const std::string& sql) { return query_value<std::string>(sql); }
 
     ScratchDir dir;
     std::filesystem::path db_file;

@@ -13,7 +13,7 @@ std::string query_plan(db::Connection& conn, std::string_view sql) {
     auto stmt = db::prepare_statement(conn, "EXPLAIN QUERY PLAN " + std::string(sql));  // parameters stay unbound
     EXPECT_TRUE(stmt) << stmt.error();
     if (!stmt) return out;
-    while (*db::next_row(*stmt) == db::Step::row) out += *db::column_text(*stmt, 3) + "\n";
+    while (*db::next_row(*stmt) == db::Step::row) out += testing::column_value<std::string>(*stmt, 3) + "\n";
     return out;
 }
 

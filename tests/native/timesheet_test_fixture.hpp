@@ -38,15 +38,7 @@ protected:
         return query_int("SELECT COUNT(*) FROM " + table + " WHERE " + where);
     }
 
-    double query_real(const std::string& sql) {
-        auto stmt = db::prepare_query(state.conn, sql);
-        if (!stmt) throw std::runtime_error(stmt.error());
-        auto step = db::next_row(*stmt);
-        if (!step || *step != db::Step::row) throw std::runtime_error("no row: " + sql);
-        auto value = db::column_real(*stmt, 0);
-        if (!value) throw std::runtime_error(value.error());
-        return *value;
-    }
+    double query_real(const std::string& sql) { return query_value<double>(sql); }
 };
 
 }  // namespace hourloom::testing
