@@ -13,6 +13,26 @@ useBrowserHarness();
 
 const heading = (page, name) => page.getByRole("heading", { name });
 
+// The version the native side answers, from project() in CMakeLists.txt; every version these
+// flows name is built from it.
+const runningVersion = () => harness.command("get_app_version");
+const versionParts = (version) => version.split(".").map(Number);
+
+// The next minor release: newer by number and as text.
+function nextMinor(version) {
+  const [major, minor] = versionParts(version);
+  return `${major}.${minor + 1}.0`;
+}
+
+// Newer by number but lower as text (a part 10 where the running one has 2): one part raised to
+// the smallest number with one more digit, the parts after it 0. Where no part allows that (each
+// is 0, 1, 10, 100 …), the minor is raised all the same and the offer differs only by its longer part.
+function newerByNumberOnly(version) {
+  const parts = versionParts(version);
+  const raised = (at) => parts.map((part, i) => (i < at ? part : i === at ? 10 ** String(part).length : 0)).join(".");
+  return [1, 2, 0].map(raised).find((offer) => offer < version) ?? raised(1);
+}
+
 // A database that is already chosen: no first start, the file database in use.
 async function startConfigured(settingsPath) {
   const h = await Harness.start({ settings: JSON.stringify({ db_path: settingsPath }) });
@@ -154,7 +174,7 @@ describe("top bar", () => {
     await page.goto(harness.url);
     await page.getByRole("button", { name: "..." }).click();
     await page.getByRole("menuitem", { name: "Über Hourloom" }).click();
-    await page.getByText("Version 0.2.0").waitFor();
+    await page.getByText(`Version ${await runningVersion()}`).waitFor();
     await screenshot(page, "frame-about");
     await page.getByRole("button", { name: "Schließen" }).click();
     await heading(page, "Über Hourloom").waitFor({ state: "detached" });
@@ -167,15 +187,17 @@ describe("update check", () => {
     "Bitte stelle sicher, dass du mit dem Internet verbunden bist, oder besuche die Download-Seite manuell unter:\n" +
     `${updateServer}/downloads/`;
 
+  // `body(version)` gives the server's version text from the running version.
   async function checkWith(body, { status = 200 } = {}) {
     harness = await startConfigured("");
+    const version = await runningVersion();
     const page = await harness.newPage();
     const requests = [];
     await page.route(`${updateServer}/downloads/version.txt`, (route) => {
       requests.push(route.request());
       route.fulfill({
         status,
-        body,
+        body: body(version),
         headers: { "access-control-allow-origin": "*", "content-type": "text/plain" },
       });
     });
@@ -183,33 +205,38 @@ describe("update check", () => {
     await page.getByRole("link", { name: "Eingabe" }).waitFor();
     await page.getByRole("button", { name: "..." }).click();
     await page.getByRole("menuitem", { name: "Auf Updates prüfen..." }).click();
-    return { page, requests };
+    return { page, requests, version };
   }
 
-  for (const body of ["v0.3.0", "0.3", ""]) {
-    it(`refuses the version text ${JSON.stringify(body)}`, async () => {
+  const refused = [
+    ["a newer version with a leading v", (version) => `v${nextMinor(version)}`],
+    ["a newer version of two parts", (version) => nextMinor(version).replace(/\.0$/, "")],
+    ["an empty text", () => ""],
+  ];
+  for (const [what, body] of refused) {
+    it(`refuses ${what} as the version text`, async () => {
       await checkWith(body);
       await harness.waitForMessage(failure);
     });
   }
 
   it("reports a failed status with the failure notice", async () => {
-    await checkWith("0.3.0", { status: 404 });
+    await checkWith(nextMinor, { status: 404 });
     await harness.waitForMessage(failure);
   });
 
   it("reports the up-to-date text for the running version", async () => {
-    await checkWith("0.2.0");
-    await harness.waitForMessage("Deine App ist auf dem neuesten Stand (Version 0.2.0).");
+    const { version } = await checkWith((running) => running);
+    await harness.waitForMessage(`Deine App ist auf dem neuesten Stand (Version ${version}).`);
   });
 
-  it("offers a newer version and calls nothing when declined", async () => {
-    const { page, requests } = await checkWith("0.10.0\n");
+  it("offers a version newer by number (though lower as text) and calls nothing when declined", async () => {
+    const { page, requests, version } = await checkWith((running) => `${newerByNumberOnly(running)}\n`);
     harness.queueConfirm(false);
     await waitFor(() => harness.confirmRequests.length === 1);
     assert.equal(
       harness.confirmRequests[0].message,
-      "Eine neue Version (0.10.0) ist verfügbar!\nDeine aktuelle Version: 0.2.0\n\n" +
+      `Eine neue Version (${newerByNumberOnly(version)}) ist verfügbar!\nDeine aktuelle Version: ${version}\n\n` +
         "Möchtest du das Update jetzt direkt herunterladen und installieren? (Die App schließt sich dabei selbst)",
     );
     await harness.settled(page, "dialog|confirm", 1);
@@ -217,12 +244,13 @@ describe("update check", () => {
     assert.equal(requests.length, 1);
   });
 
-  it("accepts 0.3.0 with a line end and reports a package that cannot be fetched", async () => {
+  it("accepts a newer version with a line end and reports a package that cannot be fetched", async () => {
     // The package address the page names is fetched by the real host, from a loopback server
     // that has no package.
     const downloads = await startLoopbackServer((_req, res) => res.writeHead(404).end("not found"));
     try {
       harness = await startConfigured("");
+      const offered = `${nextMinor(await runningVersion())}\n`;
       harness.hostArgs.install_update_msi = ({ url }) => ({ url: url.replace(updateServer, downloads.url) });
       harness.queueConfirm(true);
       const page = await harness.newPage();
@@ -231,7 +259,7 @@ describe("update check", () => {
         if (message.type() === "error") consoleErrors.push(message.text());
       });
       await page.route(`${updateServer}/downloads/version.txt`, (route) =>
-        route.fulfill({ body: "0.3.0\n", headers: { "access-control-allow-origin": "*" } }),
+        route.fulfill({ body: offered, headers: { "access-control-allow-origin": "*" } }),
       );
       await page.goto(harness.url);
       await page.getByRole("link", { name: "Eingabe" }).waitFor();

@@ -53,7 +53,7 @@ TEST(ShellConfig, MalformedConfigurationIsAnError) {
         const char* error;
     } cases[] = {
         {"[]", "shell configuration: not a JSON object"},
-        {R"({"version":"0.2.0","identifier":"x","windows":[]})", "shell configuration: missing \"productName\""},
+        {R"({"version":"1","identifier":"x","windows":[]})", "shell configuration: missing \"productName\""},
         {R"({"productName":"H","version":"1","identifier":"x","windows":[]})", "shell configuration: no window"},
         {R"({"productName":"H","version":"1","identifier":"x","windows":[{"label":"main","url":"index.html","title":"H","width":"1200","height":800}]})",
          "shell configuration: \"width\" has the wrong type"},
