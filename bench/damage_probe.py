@@ -15,12 +15,12 @@ _DAMAGE_NOTIFY = 0
 
 
 class _DamageEvent(ctypes.Structure):
-    # XDamageNotifyEvent, then room up to the size of an XEvent.
+    # XDamageNotifyEvent, then room beyond the size of an XEvent (24 longs), which XNextEvent fills.
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                 ("display", ctypes.c_void_p), ("drawable", ctypes.c_ulong), ("damage", ctypes.c_ulong),
                 ("level", ctypes.c_int), ("more", ctypes.c_int), ("timestamp", ctypes.c_ulong),
                 ("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
-                ("height", ctypes.c_ushort), ("geometry", ctypes.c_short * 4), ("padding", ctypes.c_char * 96)]
+                ("height", ctypes.c_ushort), ("geometry", ctypes.c_short * 4), ("padding", ctypes.c_long * 24)]
 
 
 def damage_areas(display_name, window, seconds):

@@ -218,12 +218,15 @@ def program_runs(args, desktop, database, primary):
 def floor_typing(args, desktop):
     runs = []
     for _ in range(args.runs):
-        process = subprocess.Popen([args.floor, "--typing"], env=desktop.env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, start_new_session=True)
+        process = subprocess.Popen([args.floor, "--typing"], env=desktop.env, stdout=subprocess.PIPE,
+                                   stderr=subprocess.DEVNULL, start_new_session=True, text=True)
         try:
             window = desktop.window(process, "Hourloom floor")
             desktop.xdotool("windowactivate", "--sync", window)
-            desktop.settle(window, "the floor's page", quiet=0.5)
+            # Its focused field's caret keeps the pixels from settling: the floor says when it drew.
+            if "page shown" not in process.stdout.readline():
+                raise Failure("the floor did not report its page")
+            time.sleep(0.5)
             runs.append(keystrokes(desktop, process.pid, window))
         finally:
             stop(process)
