@@ -53,14 +53,20 @@ Result<BridgeRequest> read_request(ipc::Json message) {
     return out;
 }
 
-std::string ok_envelope(std::string_view reply_json) { return "{\"ok\":" + std::string(reply_json) + "}"; }
+std::string ok_envelope(std::string reply_json) {
+    constexpr std::string_view head = "{\"ok\":";
+    reply_json.reserve(head.size() + reply_json.size() + 1);
+    reply_json.insert(0, head);
+    reply_json.push_back('}');
+    return reply_json;
+}
 
 std::string error_envelope(std::string_view error_text) {
     return "{\"err\":" + ipc::json_string(std::string(error_text)) + "}";
 }
 
-std::string reply_envelope(const ipc::Reply& reply) {
-    return reply.ok ? ok_envelope(reply.text) : error_envelope(reply.text);
+std::string reply_envelope(ipc::Reply reply) {
+    return reply.ok ? ok_envelope(std::move(reply.text)) : error_envelope(reply.text);
 }
 
 bool is_extension_operation(std::string_view command) { return command.find('|') != std::string_view::npos; }
@@ -74,7 +80,7 @@ Result<Route> route_request(const Grant& grant, const Caller& caller, std::strin
 ipc::Reply run_program_command(CommandHandler handler, ipc::CommandContext& context, const ipc::Request& request) {
     std::optional<ipc::Reply> reply = handler(context, request);
     if (!reply) return ipc::Reply::failure(ipc::command_not_found(request.command));
-    return *reply;
+    return std::move(*reply);
 }
 
 }  // namespace hourloom::bridge

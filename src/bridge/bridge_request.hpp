@@ -30,9 +30,11 @@ Result<BridgeRequest> parse_bridge_request(std::string_view text, std::string_vi
 Result<ipc::Json> parse_request_object(std::string_view text);
 Result<BridgeRequest> read_request(ipc::Json message);
 
-std::string ok_envelope(std::string_view reply_json);
+// The envelopes are built in the reply's own buffer: a year's entry list is megabytes, and every
+// fresh copy of it costs the window's thread its page faults.
+std::string ok_envelope(std::string reply_json);
 std::string error_envelope(std::string_view error_text);
-std::string reply_envelope(const ipc::Reply& reply);
+std::string reply_envelope(ipc::Reply reply);
 
 // Extension operations are named "extension|operation"; program commands never hold a "|".
 bool is_extension_operation(std::string_view command);

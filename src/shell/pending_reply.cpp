@@ -12,11 +12,11 @@ PendingReply::~PendingReply() {
     if (reply_ != nullptr) reject("the operation ended without an answer");
 }
 
-void PendingReply::resolve(std::string_view reply_json) { send(bridge::ok_envelope(reply_json)); }
+void PendingReply::resolve(std::string reply_json) { send(bridge::ok_envelope(std::move(reply_json))); }
 
 void PendingReply::reject(std::string_view error_text) { send(bridge::error_envelope(error_text)); }
 
-void PendingReply::settle(const ipc::Reply& reply) { send(bridge::reply_envelope(reply)); }
+void PendingReply::settle(ipc::Reply reply) { send(bridge::reply_envelope(std::move(reply))); }
 
 void PendingReply::send(const std::string& envelope) {
     if (reply_ == nullptr) return;

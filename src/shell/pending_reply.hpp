@@ -23,9 +23,9 @@ public:
     // An unanswered call is rejected, so that no promise of the page waits for ever.
     ~PendingReply();
 
-    void resolve(std::string_view reply_json);
+    void resolve(std::string reply_json);
     void reject(std::string_view error_text);
-    void settle(const ipc::Reply& reply);
+    void settle(ipc::Reply reply);
 
 private:
     void send(const std::string& envelope);

@@ -1,5 +1,7 @@
 #include "timesheet/entry_lists.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -35,14 +37,32 @@ Status read_meal(db::Statement& stmt, MealInRow& row) {
     return {};
 }
 
+struct RangeQuery {
+    std::string_view rows, count;
+    std::size_t bytes_per_row;  // about what one row takes in the reply
+};
+
+constexpr RangeQuery entry_query{sql::list_entries, sql::count_entries, 136};
+constexpr RangeQuery meal_query{sql::list_meals, sql::count_meals, 64};
+
+// A year's list is megabytes. Sized from its row count, the reply is written into one block:
+// growing it by doubling wrote it into fresh memory again and again, and the page faults of
+// fresh memory were a good part of the window's wait. A count that fails only loses the estimate.
+std::size_t reply_estimate(db::Connection& conn, const RangeQuery& query, const DateRangeArgs& args) {
+    constexpr std::size_t least = std::size_t{16} * 1024;
+    auto rows = db::query_integer_with_params(conn, query.count, {db::text(args.from), db::text(args.to)});
+    if (!rows || *rows <= 0) return least;
+    return std::max(least, static_cast<std::size_t>(*rows) * query.bytes_per_row + 2);
+}
+
 // Runs a range query and writes every row as it is read; no partial list on failure.
 template <class Row, class Reader, class Writer>
-Result<std::string> list_range(db::Connection& conn, std::string_view statement, const DateRangeArgs& args,
-                               Reader read, Writer write) {
-    auto stmt = db::prepare_query(conn, statement, {db::text(args.from), db::text(args.to)});
+Result<std::string> list_range(db::Connection& conn, const RangeQuery& query, const DateRangeArgs& args, Reader read,
+                               Writer write) {
+    auto stmt = db::prepare_query(conn, query.rows, {db::text(args.from), db::text(args.to)});
     if (!stmt) return std::move(stmt).take_error();
     ipc::JsonWriter writer;
-    writer.reserve(std::size_t{16} * 1024);  // a month's list without regrowing from nothing
+    writer.reserve(reply_estimate(conn, query, args));
     writer.begin_array();
     auto walked = db::for_each_row(*stmt, [&](db::Statement& current) -> Status {
         Row row;
@@ -59,12 +79,12 @@ Result<std::string> list_range(db::Connection& conn, std::string_view statement,
 
 Result<std::string> list_entries(db::DbState& state, const ListEntriesArgs& args) {
     std::lock_guard lock(state.conn_lock);
-    return list_range<EntryInRow>(state.conn, sql::list_entries, args, read_entry, write_entry_row<EntryInRow>);
+    return list_range<EntryInRow>(state.conn, entry_query, args, read_entry, write_entry_row<EntryInRow>);
 }
 
 Result<std::string> list_meals(db::DbState& state, const ListMealsArgs& args) {
     std::lock_guard lock(state.conn_lock);
-    return list_range<MealInRow>(state.conn, sql::list_meals, args, read_meal, write_meal_row<MealInRow>);
+    return list_range<MealInRow>(state.conn, meal_query, args, read_meal, write_meal_row<MealInRow>);
 }
 
 }  // namespace hourloom::timesheet

@@ -56,6 +56,10 @@ inline constexpr std::string_view list_entries =
     "WHERE work_date BETWEEN ?1 AND ?2\n"
     "ORDER BY work_date ASC, employee_id ASC, row_index ASC";
 
+// The rows of a range, counted by the date index alone, so that a long list's reply is sized at once.
+inline constexpr std::string_view count_entries = "SELECT COUNT(*) FROM timesheet_entries WHERE work_date BETWEEN ?1 AND ?2";
+inline constexpr std::string_view count_meals = "SELECT COUNT(*) FROM timesheet_meals WHERE work_date BETWEEN ?1 AND ?2";
+
 inline constexpr std::string_view list_meals =
     "SELECT employee_id, work_date, food_id\n"
     "FROM timesheet_meals\n"

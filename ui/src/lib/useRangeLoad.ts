@@ -1,4 +1,5 @@
 import { useState } from "react";
+import { afterPaint } from "./afterPaint";
 import type { DateRangeArgs } from "./commands";
 import { alert } from "./notices";
 
@@ -29,6 +30,8 @@ export function useRangeLoad({
   async function reload() {
     setLoading(true);
     try {
+      // The loading state on screen before the commands hold the window's thread.
+      await afterPaint();
       await load({ from, to });
     } catch (error) {
       logFailure(error);

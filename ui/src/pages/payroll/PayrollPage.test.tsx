@@ -103,9 +103,17 @@ describe("loading", () => {
     const fake = payrollBridge();
     const user = await showLoaded();
     const failing = deferred<unknown>();
-    fake.handlers.report_payroll_overtime = () => failing.promise;
+    // The command goes out only once "Lade…" is on the page: the window draws nothing while it runs.
+    let buttonWhenSent: string | null = null;
+    fake.handlers.report_payroll_overtime = () => {
+      buttonWhenSent = document.querySelector(".btn-primary")?.textContent ?? null;
+      return failing.promise;
+    };
+    const sentBefore = fake.calls.length;
     await user.click(screen.getByRole("button", { name: "Neu laden" }));
     expect(screen.getByRole("button", { name: "Lade…" })).toBeDisabled();
+    await waitFor(() => expect(fake.calls.length).toBe(sentBefore + 1));
+    expect(buttonWhenSent).toBe("Lade…");
     await act(async () => failing.reject("database is locked"));
     expect(await screen.findByRole("button", { name: "Neu laden" })).toBeEnabled();
     expect(alerts).toEqual(["Daten konnten nicht geladen werden."]);

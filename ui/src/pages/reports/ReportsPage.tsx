@@ -14,7 +14,6 @@ import { list } from "../../lib/replyValues";
 import { useActiveLists } from "../../lib/useActiveLists";
 import { DateRangeFields, RangeToolbar } from "../../lib/RangeControls";
 import { useRangeLoad } from "../../lib/useRangeLoad";
-import { afterPaint } from "./afterPaint";
 import { reportCsv } from "./reportCsv";
 import { buildReportView } from "./reportData";
 import { currentMonthRange } from "./reportRange";
@@ -46,8 +45,6 @@ export function ReportsPage() {
   );
 
   async function loadRange(range: DateRangeArgs) {
-    // "Lade…" on screen before the commands hold the window's thread.
-    await afterPaint();
     const [entryReply, mealReply, costReply] = await Promise.all([
       listEntries(range),
       listMeals(range),
