@@ -72,7 +72,8 @@ inline constexpr std::string_view list_meals =
 // per text instead of once per entry. A project stored under one text (as saving stores it) takes
 // that text's sums, which add the same entries in the same order as one sum per project would. A
 // project stored under several texts ("7", "07") is summed again over its entries, so that no sum
-// of sums rounds differently (that second walk is skipped when no project has several texts).
+// of sums rounds differently (that second walk is skipped when no project has several texts: its
+// outer loop, held first by CROSS JOIN, then has no row).
 // Equal costs and names come in descending project id, as one sum per project over the entries
 // gave them. The entries are a view, read where they are used.
 inline constexpr std::string_view project_costs_filtered =
@@ -96,9 +97,9 @@ inline constexpr std::string_view project_costs_filtered =
     "SELECT id, name, hours_total, cost_total FROM per_project WHERE texts = 1\n"
     "UNION ALL\n"
     "SELECT p.id, p.name, SUM(e.hours), SUM(e.cost_eur)\n"
-    "  FROM entries e JOIN projects p ON p.id = CAST(e.project_id AS INTEGER)\n"
-    "  WHERE (SELECT MAX(texts) FROM per_project) > 1\n"
-    "    AND p.id IN (SELECT id FROM per_project WHERE texts > 1)\n"
+    "  FROM (SELECT 1 WHERE (SELECT MAX(texts) FROM per_project) > 1) AS several\n"
+    "  CROSS JOIN entries e JOIN projects p ON p.id = CAST(e.project_id AS INTEGER)\n"
+    "  WHERE p.id IN (SELECT id FROM per_project WHERE texts > 1)\n"
     "  GROUP BY p.id, p.name\n"
     "ORDER BY cost_total DESC, name ASC, id DESC";
 
