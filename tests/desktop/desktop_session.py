@@ -281,11 +281,13 @@ def german_decimal(value):
     return whole.replace(",", ".") + "," + fraction
 
 
-def window_test_arguments(doc):
-    """The arguments of a test that drives the program's window and prepares its database."""
+def window_test_arguments(doc, ipc=True):
+    """The arguments of a test that drives the program's window and, with `ipc`, prepares its
+    database through the command host."""
     parser = argparse.ArgumentParser(description=doc.splitlines()[0])
     parser.add_argument("--program", required=True)
-    parser.add_argument("--ipc", required=True, help="the command host, to prepare and read the database")
+    if ipc:
+        parser.add_argument("--ipc", required=True, help="the command host, to prepare and read the database")
     parser.add_argument("--dist", required=True, help="the built page (ui/dist)")
     parser.add_argument("--artefacts", required=True, help="folder for screenshots and logs")
     return parser

@@ -15,11 +15,11 @@ button had the focus.
 3. About (from the "..." menu, opened with Return and Down): Tab and Shift+Tab stay on
    "Schließen", and Return closes it.
 """
-import argparse
 import json
 import sys
 
-from desktop_session import Failure, find_colour, primary_button_colour, run_flows, run_test, wait_for
+from desktop_session import Failure, find_colour, primary_button_colour, run_flows, run_test, wait_for, \
+    window_test_arguments
 
 LOCATION_TITLE = "Datenbank speichern/auswählen …"
 # In the timesheet page's left margin: a press there puts the start of Tab before the employee
@@ -121,11 +121,7 @@ def run(args):
 
 
 def parse_args():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--dist", required=True, help="the built page (ui/dist)")
-    parser.add_argument("--artefacts", required=True, help="folder for screenshots and logs")
-    return parser.parse_args()
+    return window_test_arguments(__doc__, ipc=False).parse_args()
 
 
 if __name__ == "__main__":

@@ -12,14 +12,13 @@
 
 Screenshots, the log and the start-up timings are kept in the artefact folder.
 """
-import argparse
 import json
 import re
 import sys
 import time
 
 from desktop_session import Desktop, Failure, colour_rows, css_text, find_colour, hex_colour, \
-    primary_button_colour, run_test, wait_for
+    primary_button_colour, run_test, wait_for, window_test_arguments
 
 EXPECTED_SIZE = (1200, 800)
 
@@ -132,11 +131,7 @@ def run(args):
 
 
 def parse_args():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--dist", required=True, help="the built page (ui/dist)")
-    parser.add_argument("--artefacts", required=True, help="folder for screenshots, log and timings")
-    return parser.parse_args()
+    return window_test_arguments(__doc__, ipc=False).parse_args()
 
 
 if __name__ == "__main__":

@@ -6,11 +6,11 @@ real window (WebKitGTK).
 group table and two lines of the project costs that differ only in the dots of Ä and Ö. Where a
 cell clipped its glyphs to a line box lower than the capitals, the two rows would look the same.
 """
-import argparse
 import datetime
 import sys
 
-from desktop_session import Desktop, Failure, primary_button_colour, find_colour, run_test, wait_for
+from desktop_session import Desktop, Failure, primary_button_colour, find_colour, run_test, wait_for, \
+    window_test_arguments
 from window_flows_test import MARGIN, hero_border, page_ready
 
 ROWS = [("Anne Weiß", "Olmühle"), ("Änne Weiß", "Ölmühle")]
@@ -103,12 +103,7 @@ def run(args):
 
 
 def parse_args():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--ipc", required=True, help="the command host, to prepare the database")
-    parser.add_argument("--dist", required=True, help="the built page (ui/dist)")
-    parser.add_argument("--artefacts", required=True, help="folder for screenshots and logs")
-    return parser.parse_args()
+    return window_test_arguments(__doc__).parse_args()
 
 
 if __name__ == "__main__":
