@@ -107,6 +107,47 @@ describe("dialogs hold Tab and Shift+Tab in both engines' forms", () => {
   });
 });
 
+describe("a press beside the buttons keeps the focus in the dialog", () => {
+  const focusedName = (page) =>
+    page.evaluate(() => {
+      const element = document.activeElement;
+      return element?.tagName === "BUTTON" ? element.textContent : (element?.tagName ?? null);
+    });
+  // The dimmed backdrop's corner, and the dialog's own text.
+  const presses = [
+    ["the backdrop", (page) => page.mouse.click(8, 400)],
+    ["the dialog's text", (page) => page.locator(".modal p").first().click()],
+  ];
+
+  it("about: Enter still closes it", async () => {
+    harness = await Harness.start({ settings: JSON.stringify({ db_path: "" }) });
+    const page = await harness.newPage();
+    await page.goto(harness.url);
+    await page.getByRole("button", { name: "Woche füllen" }).waitFor();
+    for (const [where, press] of presses) {
+      await page.getByRole("button", { name: "..." }).click();
+      await page.getByRole("menuitem", { name: "Über Hourloom" }).click();
+      await heading(page, "Über Hourloom").waitFor();
+      await waitFor(async () => (await focusedText(page)) === "Schließen");
+      await press(page);
+      assert.equal(await focusedName(page), "Schließen", where);
+      await page.keyboard.press("Enter");
+      await heading(page, "Über Hourloom").waitFor({ state: "detached" });
+    }
+  });
+
+  it("database missing: the focused button keeps the focus", async () => {
+    const { page, drive } = await startMissing();
+    await waitFor(async () => (await focusedText(page)) === "Speicherort wählen …");
+    await page.keyboard.press("Tab");
+    for (const [where, press] of presses) {
+      await press(page);
+      assert.equal(await focusedName(page), "Erneut versuchen", where);
+    }
+    await fs.rm(drive, { recursive: true });
+  });
+});
+
 describe("the options menu", () => {
   it("moves with Down, Up, Home and End, and Escape leaves the focused button in view", async () => {
     harness = await Harness.start({ settings: JSON.stringify({ db_path: "" }) });
@@ -119,6 +160,13 @@ describe("the options menu", () => {
     const [about, updates, support] = ["Über Hourloom", "Auf Updates prüfen...", "Support: support@hourloom.example"];
     const keys = ["ArrowDown", "ArrowDown", "ArrowDown", "ArrowDown", "ArrowUp", "Home", "End"];
     assert.deepEqual(await focusAfter(page, keys), [about, updates, support, about, support, about, support]);
+    // The item reached with the arrows shows the stylesheet's focus ring, inside the panel's edge.
+    const ring = await page.evaluate(() => {
+      const item = document.activeElement;
+      const style = getComputedStyle(item);
+      return [item.matches(":focus-visible"), style.outlineStyle, style.outlineWidth, style.outlineColor];
+    });
+    assert.deepEqual(ring, [true, "solid", "2px", "rgb(57, 108, 216)"]);
     // The arrows belong to the menu: the page behind it did not scroll.
     assert.equal(await page.evaluate(() => window.scrollY), 0);
     await page.keyboard.press("Escape");
@@ -134,5 +182,38 @@ describe("the options menu", () => {
     assert.equal(await focusedText(page), "...");
     const top = await button.evaluate((element) => element.getBoundingClientRect().top);
     assert.ok(top >= 0, `the button is ${-top} px above the view`);
+  });
+});
+
+describe("Enter in the master-data page", () => {
+  it("submits every add and rate field, the overtime rate too", async () => {
+    harness = await Harness.start({ settings: JSON.stringify({ db_path: "" }) });
+    await harness.command("add_employee", { id: "", name: "Anna" });
+    const page = await harness.newPage();
+    await page.goto(harness.url + "#/masterdata");
+    await page.getByRole("article", { name: "Anna" }).waitFor();
+    const cases = [
+      [null, "€/h", "33,335", "set_employee_overtime_rate"],
+      [null, "z. B. Max Mustermann", "Bernd", "add_employee"],
+      ["📁 Projekte", "z. B. Wohnhaus Mustermann", "Dach", "add_project"],
+      ["💳 Lohnstufen", "€/h", "12,345", null],
+      ["💳 Lohnstufen", "Bezeichnung (z. B. Spez. Facharbeiter)…", "Meister", "add_grade"],
+      ["🍽️ Verpflegung (Essen)", "z. B. Pizzeria", "Pizzeria", "add_food"],
+    ];
+    for (const [tabName, placeholder, text, command] of cases) {
+      if (tabName) await page.getByRole("button", { name: tabName, exact: true }).click();
+      const field = page.getByPlaceholder(placeholder, { exact: true });
+      await field.fill(text);
+      if (!command) continue;
+      const before = harness.commands.filter((c) => c.cmd === command).length;
+      await field.press("Enter");
+      assert.ok(await waitFor(() => harness.commands.filter((c) => c.cmd === command).length === before + 1), command);
+    }
+    const [anna] = (await harness.command("get_employees")).filter((e) => e.name === "Anna");
+    assert.equal(anna.overtime_rate_eur_h, 33.335);
+    assert.deepEqual(
+      (await harness.command("get_grades")).map((g) => [g.name, g.rate_eur_h]),
+      [["Meister", 12.345]],
+    );
   });
 });

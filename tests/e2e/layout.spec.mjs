@@ -230,4 +230,102 @@ describe("layout at 1200 × 800", () => {
     await page.getByPlaceholder("z. B. Max Mustermann").fill("Bärbel Schäfer");
     assert.deepEqual(await look(), { opacity: "1", cursor: "default" });
   });
+
+  // 113 characters, once with blanks between its parts and once as one word.
+  const LONG_NAMES = [
+    "Maximiliane-Friederike Hohenzollern-Sigmaringen von und zu Großherzoglich-Mecklenburg-Strelitz-Schwerin-Güstrowsk",
+    "M".repeat(113),
+  ];
+
+  it("master data: a long name wraps in its card; the card's buttons stay whole inside it", async () => {
+    harness = await Harness.start({ settings: JSON.stringify({ db_path: "" }) });
+    for (const name of LONG_NAMES) {
+      assert.equal(name.length, 113);
+      await harness.command("add_employee", { id: "", name });
+    }
+    const page = await harness.newPage();
+    await page.goto(harness.url + "#/masterdata");
+    await page.locator(".md-emp-card").nth(1).waitFor();
+    await screenshot(page, "layout-masterdata-long-names");
+    const outside = await page.locator(".md-emp-card").evaluateAll((cards) =>
+      cards.flatMap((card) => {
+        const box = card.getBoundingClientRect();
+        return [...card.querySelectorAll("button, input, select")]
+          .filter((control) => {
+            const own = control.getBoundingClientRect();
+            return own.left < box.left || own.right > box.right || control.scrollWidth > control.clientWidth;
+          })
+          .map((control) => control.textContent || control.tagName);
+      }),
+    );
+    assert.deepEqual(outside, []);
+    assert.deepEqual(await overflowing(page, ".md-emp-card, .md-emp-name"), []);
+  });
+
+  it("payroll print window: long names wrap, every column stays in view", async () => {
+    harness = await Harness.start();
+    await seed(harness);
+    for (const name of LONG_NAMES) await harness.command("add_employee", { id: "", name });
+    const page = await harness.openAt("#/payroll", new Date(Date.UTC(2024, 2, 15, 10, 0)));
+    await page.getByText("5 Mitarbeiter").waitFor();
+    const popup = await openPrintView(page);
+    await screenshot(popup, "layout-print-window");
+    const view = await popup.evaluate(() => ({
+      width: document.documentElement.clientWidth,
+      content: document.documentElement.scrollWidth,
+      lastCells: [...document.querySelectorAll("tr > :last-child")].map((cell) => cell.getBoundingClientRect().right),
+    }));
+    assert.ok(view.content <= view.width, JSON.stringify(view));
+    assert.ok(
+      view.lastCells.every((right) => right <= view.width),
+      JSON.stringify(view),
+    );
+  });
+
+  it("payroll: figures from 1.000.000,00 h and 100.000.000,00 € are whole, the columns in line", async () => {
+    harness = await Harness.start();
+    await harness.command("confirm_default_db_path");
+    await harness.command("add_project", { id: "", name: "Dach" });
+    const [project] = await harness.command("get_projects");
+    const rows = [
+      ["Anna", 1_234_567.89, 1_000_000, 123.45],
+      ["Bernd", 98_765_432.1, 12_345_678.9, 9999.99],
+    ];
+    for (const [name] of rows) await harness.command("add_employee", { id: "", name });
+    const employees = await harness.command("get_employees");
+    for (const [name, hours, overtime, rate] of rows) {
+      const { id } = employees.find((e) => e.name === name);
+      await harness.command("set_employee_overtime_rate", { args: { employee_id: id, overtime_rate_eur_h: rate } });
+      await harness.command("save_timesheet", {
+        payload: {
+          employee_id: id,
+          week: "2024-W06",
+          days: [{ date: "2024-02-05", food_id: null, rows: [{ project_id: project.id, hours, overtime }] }],
+        },
+      });
+    }
+    const page = await harness.openAt("#/payroll", new Date(Date.UTC(2024, 2, 15, 10, 0)));
+    await page.getByText("2 Mitarbeiter").waitFor();
+    await page.getByText("123.450.000,00 €").waitFor();
+    await screenshot(page, "layout-payroll-huge-figures");
+    assert.deepEqual(await cutCells(page, "Lohnkosten", [0]), []);
+    const total = await page.locator(".pay-total .pay-cell").allTextContents();
+    assert.deepEqual(total.slice(2), [
+      "99.999.999,99",
+      "86.654.321,09",
+      "13.345.678,90",
+      "9.259,93 €/h",
+      "123.580.115.543,21 €",
+    ]);
+    // Every row's cells of a column start at the same place.
+    const starts = await page
+      .locator(".pay-row")
+      .evaluateAll((all) =>
+        all.map((row) => [...row.children].map((cell) => Math.round(cell.getBoundingClientRect().left))),
+      );
+    assert.ok(
+      starts.every((row) => JSON.stringify(row) === JSON.stringify(starts[0])),
+      JSON.stringify(starts),
+    );
+  });
 });

@@ -218,6 +218,56 @@ describe("employees", () => {
     assert.equal((await harness.command("get_employees_ex", ALL))[0].overtime_rate_eur_h, 26.5);
   });
 
+  it("a rate keeps its decimals: 33,335 typed, saved, saved again, and a grade of 12,345 likewise", async () => {
+    await openMasterData();
+    await harness.command("add_employee", { id: "", name: "Anna" });
+    const storedRate = async () => (await harness.command("get_employees_ex", ALL))[0].overtime_rate_eur_h;
+    const page = await showPage();
+    const field = card(page, "Anna").getByLabel("Überstunden-Satz (€/h)");
+    const save = card(page, "Anna").getByRole("button", { name: "Speichern" });
+
+    await field.fill("33,335");
+    await save.click();
+    // The save's reply, then the reload it starts.
+    await harness.settled(page, "set_employee_overtime_rate", 1);
+    await harness.settled(page, "get_employees_ex", 2);
+    assert.equal(await storedRate(), 33.335);
+    assert.equal(await field.inputValue(), "33,335");
+    await card(page, "Anna").getByText("Aktuell: 33,335 €/h").waitFor();
+    assert.equal(await save.isDisabled(), true);
+    assert.equal(await save.getAttribute("title"), "Keine Änderung");
+    // Saving again (Enter in the field) sends nothing and leaves the stored figure alone.
+    const mark = harness.commands.length;
+    await field.press("Enter");
+    // A command sent on Enter reaches the harness before this round trip returns.
+    await page.evaluate(() => 0);
+    assert.deepEqual(sentSince(mark, "set_employee_overtime_rate"), []);
+    assert.equal(await storedRate(), 33.335);
+
+    // A grade: its pill and the employee's choice show 12,345; editing with both prompts taken
+    // as prefilled stores the same figure.
+    await tab(page, "💳 Lohnstufen").click();
+    await page.getByPlaceholder("Bezeichnung (z. B. Spez. Facharbeiter)…").fill("Meister");
+    await page.getByPlaceholder("€/h").fill("12,345");
+    await page.getByRole("button", { name: "Hinzufügen" }).click();
+    await page.getByText("12,345 €/h", { exact: true }).waitFor();
+    const asked = [];
+    page.on("dialog", async (dialog) => {
+      asked.push(dialog.defaultValue());
+      await dialog.accept(dialog.defaultValue());
+    });
+    await page.getByRole("button", { name: "Bearbeiten" }).click();
+    assert.ok(await waitFor(() => sentSince(mark, "update_grade").length === 1));
+    assert.deepEqual(asked, ["Meister", "12,345"]);
+    const [grade] = await harness.command("get_grades");
+    assert.equal(grade.rate_eur_h, 12.345);
+    await tab(page, "👥 Mitarbeiter & Sätze").click();
+    const select = card(page, "Anna").getByLabel("Einstufung");
+    await select.selectOption({ label: "Meister (12,345 €/h)" });
+    await waitFor(async () => (await select.getAttribute("title")) === "Meister (12,345 €/h)");
+    assert.equal((await harness.command("get_employees_ex", ALL))[0].grade_id, grade.id);
+  });
+
   it("assigns a pay grade and takes it away", async () => {
     await openMasterData();
     await harness.command("add_employee", { id: "", name: "Anna" });

@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { formatDecimal, formatDecimalUngrouped, formatEuro, formatPointDecimal } from "./format";
+import { formatDecimal, formatEuro, formatPointDecimal, formatRate, formatRateField } from "./format";
 
 describe("formatDecimal", () => {
   test.each([
@@ -66,13 +66,34 @@ describe("formatDecimal", () => {
   });
 });
 
-test("formatDecimalUngrouped has no group separators", () => {
-  expect([1234.5, 1234567.891, -1000, 0.005].map(formatDecimalUngrouped)).toEqual([
-    "1234,50",
-    "1234567,89",
-    "-1000,00",
-    "0,01",
-  ]);
+describe("rates keep the decimals they have", () => {
+  // value, text for reading (grouped, at most four decimals), field text (every decimal, ungrouped)
+  test.each([
+    [0, "0,00", "0,00"],
+    [12.5, "12,50", "12,50"],
+    [13, "13,00", "13,00"],
+    [33.335, "33,335", "33,335"],
+    [12.345, "12,345", "12,345"],
+    [0.0001, "0,0001", "0,0001"],
+    [1234.5678, "1.234,5678", "1234,5678"],
+    [1234567.5, "1.234.567,50", "1234567,50"],
+    // Beyond four decimals the reading text rounds like an amount; the field keeps every decimal.
+    [33.33335, "33,3334", "33,33335"],
+    [0.00004, "0,00", "0,00004"],
+    [1.5e-7, "0,00", "0,00000015"],
+    [1e21, "1.000.000.000.000.000.000.000,00", "1000000000000000000000,00"],
+    [-2.5, "-2,50", "-2,50"],
+    [-0, "0,00", "0,00"],
+  ])("%s reads %s, field %s", (value, reading, field) => {
+    expect(formatRate(value)).toBe(reading);
+    expect(formatRateField(value)).toBe(field);
+    expect(Number(field.replace(",", "."))).toBe(value === 0 ? 0 : value);
+  });
+
+  test("non-finite rates", () => {
+    expect([NaN, Infinity].map(formatRate)).toEqual(["NaN", "∞"]);
+    expect([NaN, -Infinity].map(formatRateField)).toEqual(["NaN", "-∞"]);
+  });
 });
 
 test("formatPointDecimal writes a point and rounds the same way", () => {

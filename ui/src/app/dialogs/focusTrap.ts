@@ -81,6 +81,17 @@ function onKeyDown(event: KeyboardEvent) {
   candidates[next].focus();
 }
 
+/**
+ * A press on the backdrop or on the dialog's text would take the focus off its button (to the
+ * page, or to the box), and Enter would then do nothing: such a press keeps the focus where it is.
+ */
+function onMouseDown(event: MouseEvent) {
+  const hold = top();
+  if (!hold || !(event.target instanceof Element) || !hold.backdrop.contains(event.target)) return;
+  const control = event.target.closest(FOCUSABLE);
+  if (!control || !hold.box.contains(control)) event.preventDefault();
+}
+
 function onFocusIn(event: FocusEvent) {
   const hold = top();
   if (hold && event.target instanceof Node && !hold.backdrop.contains(event.target)) focusInto(hold);
@@ -90,6 +101,7 @@ export function holdFocusIn(hold: FocusHold) {
   if (holds.length === 0) {
     document.addEventListener("keydown", onKeyDown, true);
     document.addEventListener("focusin", onFocusIn, true);
+    document.addEventListener("mousedown", onMouseDown, true);
   }
   returnFocusTo.set(hold, document.activeElement);
   holds.push(hold);
@@ -108,6 +120,7 @@ export function releaseFocus(hold: FocusHold) {
   if (holds.length === 0) {
     document.removeEventListener("keydown", onKeyDown, true);
     document.removeEventListener("focusin", onFocusIn, true);
+    document.removeEventListener("mousedown", onMouseDown, true);
   }
   if (!wasTop) return;
   const next = top();

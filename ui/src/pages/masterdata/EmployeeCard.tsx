@@ -77,7 +77,14 @@ export function EmployeeCard({ employee, grades, pendingRate, actions }: Employe
           <label className="md-label" htmlFor={rateFieldId}>
             Überstunden-Satz (€/h)
           </label>
-          <div className="md-row">
+          {/* A form, so that Enter in the field saves as in every other add and rate field. */}
+          <form
+            className="md-row"
+            onSubmit={(event) => {
+              event.preventDefault();
+              if (changed) actions.onSaveRate(employee.id);
+            }}
+          >
             <input
               id={rateFieldId}
               className="md-input"
@@ -87,15 +94,14 @@ export function EmployeeCard({ employee, grades, pendingRate, actions }: Employe
               onChange={(event) => actions.onPendingRateChange(employee.id, event.target.value)}
             />
             <button
-              type="button"
+              type="submit"
               className={changed ? "btn-primary" : undefined}
               disabled={!changed}
               title={archived ? undefined : saveTitle}
-              onClick={() => actions.onSaveRate(employee.id)}
             >
               Speichern
             </button>
-          </div>
+          </form>
           <div className="md-hint">Aktuell: {rateText(employee.overtime_rate_eur_h)}</div>
         </div>
       </div>

@@ -414,6 +414,25 @@ describe("overtime rate of an employee", () => {
     expect(saveButton("Anna")).toBeDisabled();
   });
 
+  test("a rate with three decimals is saved with Enter, reads back as stored and is then left alone", async () => {
+    const fake = installFakeMasterData({ employees: [employee("1", "Anna", { overtime_rate_eur_h: 12.5 })] });
+    const user = await showPage();
+    await user.clear(rateField("Anna"));
+    fake.calls.length = 0;
+    await user.type(rateField("Anna"), "33,335{Enter}");
+    await waitFor(() => expect(within(card("Anna")).getByText("Aktuell: 33,335 €/h")).toBeInTheDocument());
+    expect(fake.calls.filter((c) => c.cmd === "set_employee_overtime_rate").map((c) => c.args)).toEqual([
+      { args: { employee_id: "1", overtime_rate_eur_h: 33.335 } },
+    ]);
+    expect(rateField("Anna")).toHaveValue("33,335");
+    expect(saveButton("Anna")).toBeDisabled();
+    // Enter on an unchanged rate sends nothing.
+    fake.calls.length = 0;
+    await user.type(rateField("Anna"), "{Enter}");
+    await settled();
+    expect(fake.calls).toEqual([]);
+  });
+
   test("a negative rate or text that is no number is refused on the page; an amount with € is sent", async () => {
     const fake = installFakeMasterData({ employees: [employee("1", "Anna", { overtime_rate_eur_h: 0 })] });
     const user = await showPage();
@@ -469,7 +488,7 @@ describe("overtime rate of an employee", () => {
 describe("pay grade of an employee", () => {
   const grades = [
     { id: "1", name: "Helfer", rate_eur_h: 15, rate_overtime_eur_h: 0 },
-    { id: "2", name: "Facharbeiter", rate_eur_h: 20.5, rate_overtime_eur_h: 0 },
+    { id: "2", name: "Facharbeiter", rate_eur_h: 12.345, rate_overtime_eur_h: 0 },
   ];
 
   test("the tooltip names the grade, none, or an unknown one", async () => {
@@ -482,7 +501,7 @@ describe("pay grade of an employee", () => {
       ],
     });
     await showPage();
-    expect(within(card("Anna")).getByRole("combobox")).toHaveAttribute("title", "Facharbeiter (20,50 €/h)");
+    expect(within(card("Anna")).getByRole("combobox")).toHaveAttribute("title", "Facharbeiter (12,345 €/h)");
     expect(within(card("Anna")).getByRole("combobox")).toHaveValue("2");
     expect(within(card("Bernd")).getByRole("combobox")).toHaveAttribute("title", "— keine —");
     expect(within(card("Carla")).getByRole("combobox")).toHaveAttribute("title", "— unbekannt —");
@@ -510,7 +529,7 @@ describe("pay grade of an employee", () => {
     fake.handlers.set_employee_grade = () => {
       throw "UPDATE employees fehlgeschlagen: FOREIGN KEY constraint failed";
     };
-    await user.selectOptions(select(), "Facharbeiter (20,50 €/h)");
+    await user.selectOptions(select(), "Facharbeiter (12,345 €/h)");
     await waitFor(() => expect(alerts).toEqual(["UPDATE employees fehlgeschlagen: FOREIGN KEY constraint failed"]));
     expect(consoleError).toHaveBeenCalledWith(
       "Einstufung setzen fehlgeschlagen:",

@@ -52,8 +52,9 @@ describe("parseRate", () => {
   });
 
   test("every field text the page writes reads back as the same number", () => {
-    for (const rate of [0, 0.01, 12.5, 13, 1234.5, 99999.99]) {
+    for (const rate of [0, 0.01, 12.5, 13, 1234.5, 99999.99, 33.335, 12.345, 0.0001, 33.33335, 1.5e-7]) {
       expect(parseRate(rateFieldText(rate))).toBe(rate);
+      expect(rateChanged(rateFieldText(rate), rate)).toBe(false);
     }
   });
 });

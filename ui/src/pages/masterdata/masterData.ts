@@ -1,5 +1,5 @@
 // The page's own records and the reading, ordering and rate rules of the master-data page.
-import { formatDecimal, formatDecimalUngrouped } from "../../lib/format";
+import { formatRate, formatRateField } from "../../lib/format";
 
 export interface PageEmployee {
   id: string;
@@ -109,9 +109,12 @@ export function acceptableRate(input: string): number | null {
   return rate !== null && rate >= 0 ? rate : null;
 }
 
-/** The text of an overtime-rate field for a stored rate: 12.5 gives "12,50", never grouped. */
+/**
+ * The text of an overtime-rate field for a stored rate: 12.5 gives "12,50", 33.335 gives "33,335",
+ * never grouped. A rate is not an amount: cut to cents, a second save would store another figure.
+ */
 export function rateFieldText(rate: number): string {
-  return formatDecimalUngrouped(rate);
+  return formatRateField(rate);
 }
 
 /** Whether a typed overtime rate differs from the stored one. */
@@ -126,8 +129,9 @@ export function ratePromptText(rate: number): string {
   return String(rate).replace(".", ",");
 }
 
+/** A rate for reading, with the decimals it has: "12,50 €/h", "1.234,345 €/h". */
 export function rateText(rate: number): string {
-  return `${formatDecimal(rate)} €/h`;
+  return `${formatRate(rate)} €/h`;
 }
 
 export function gradeLabel(grade: PageGrade): string {

@@ -28,6 +28,8 @@ const STYLE_RULES = [
   // Seven columns fit the width of A4 portrait only in a smaller type with wrapping headings and names.
   "@page { size: A4 portrait; margin: 1cm; }",
   "@media print { body { padding: 0; } table { font-size: 11px; } th, td:first-child { white-space: normal; } }",
+  // In the window a long name wraps (inside a word if need be), so that every column stays in view.
+  "@media screen { td:first-child { white-space: normal; overflow-wrap: anywhere; } }",
   // A heading may wrap between its words, never inside its unit.
   ".unit { white-space: nowrap; }",
   // The grand total stands once, after the last row, not at the foot of every printed page.
