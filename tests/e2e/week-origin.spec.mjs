@@ -53,6 +53,12 @@ async function openWeek(week, employee) {
   return page;
 }
 
+// Resolves once every command the page has sent so far has been answered: the host answers in
+// the order it was asked.
+async function afterCommandsSent(page) {
+  await page.evaluate(() => window.__HOURLOOM__.invoke("get_app_version"));
+}
+
 // Another program holding the file: a second SQLite connection (Python's) in an exclusive
 // transaction, so that the command host's reads wait out their busy timeout and fail.
 async function lockFile(file) {
@@ -101,14 +107,15 @@ describe("after a failed load", () => {
     const notice = await harness.waitForMessage(/^Timesheet konnte nicht geladen werden\.\n\n/, 30000);
     assert.match(notice.message, /locked/);
     await unlock();
-    await page.getByRole("button", { name: "Erneut laden" }).waitFor();
-    await screenshot(page, "timesheet-not-loaded");
     assert.equal(await page.getByText("20.01.").count(), 1);
     assert.equal(await hours(page, "Mo").inputValue(), "8");
 
     await saveButton(page).click({ force: true });
+    await afterCommandsSent(page);
+    assert.deepEqual(await entries("2025-01-20", "2025-01-25"), []);
     assert.equal(await saveButton(page).isDisabled(), true);
     assert.equal(await page.getByRole("button", { name: "Woche füllen" }).isDisabled(), true);
+    await screenshot(page, "timesheet-not-loaded");
 
     await page.getByRole("button", { name: "Erneut laden" }).click();
     await waitFor(() => sent("get_timesheet").length === 3);
@@ -195,6 +202,7 @@ describe("after a change of database file", () => {
     harness.queueConfirm(false);
     await page.getByRole("button", { name: "Speicherort wählen …" }).click();
     await waitFor(() => harness.confirmRequests.length === 1);
+    assert.equal(harness.confirmRequests.length, 1);
     assert.equal(harness.confirmRequests[0].message, "Du hast ungespeicherte Änderungen. Seite wirklich verlassen?");
     await harness.settled(page, "debug_db_info", 2);
     assert.deepEqual(sent("set_db_path"), []);
