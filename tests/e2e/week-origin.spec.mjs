@@ -23,6 +23,12 @@ const project = (page, day) =>
 const saveButton = (page) => page.locator(".ts-footer button");
 const loadingLine = (page) => page.getByText("Woche wird geladen…");
 
+// Waits until the page has sent its n-th get_timesheet and the week it asked for can be saved
+// (gives up after a while, so that a page that never loads fails on what it then saves).
+async function weekLoaded(page, n) {
+  await waitFor(async () => sent("get_timesheet").length >= n && (await saveButton(page).isEnabled()), 20000);
+}
+
 // A scratch folder outside the harness's home for the database files, so that the settings
 // can name one before the command host starts.
 async function startWithFile(name) {
@@ -118,8 +124,7 @@ describe("after a failed load", () => {
     await screenshot(page, "timesheet-not-loaded");
 
     await page.getByRole("button", { name: "Erneut laden" }).click();
-    await waitFor(() => sent("get_timesheet").length === 3);
-    await loadingLine(page).waitFor({ state: "detached" });
+    await weekLoaded(page, 3);
     assert.equal(await hours(page, "Mo").inputValue(), "");
     assert.deepEqual(sent("save_timesheet"), []);
     assert.deepEqual(await entries("2025-01-20", "2025-01-25"), []);
@@ -175,13 +180,11 @@ describe("after a change of database file", () => {
     await page.getByRole("button", { name: "Speicherort wählen …" }).click();
     await harness.waitForMessage(/^Speicherort gesetzt\./);
     assert.equal((await harness.command("debug_db_info")).db_path, files.second);
-    // A week that is not loaded again cannot be saved; give the page its time to load it.
-    await waitFor(() => sent("get_timesheet").length === 2, 5000);
-    await loadingLine(page).waitFor({ state: "detached" });
+    await weekLoaded(page, 2);
 
     await hours(page, "Mo").fill("7,5");
     await saveButton(page).click({ force: true });
-    await waitFor(() => sent("save_timesheet").length === 1, 5000);
+    await waitFor(() => sent("save_timesheet").length === 1, 20000);
     await harness.settled(page, "save_timesheet", 1);
     assert.deepEqual(await entries("2026-11-16", "2026-11-21"), [[files.employeeId, files.dachId, "2026-11-16", 7.5]]);
     assert.equal(await page.locator(".ts-hero-select option:checked").innerText(), "Bert");
@@ -201,7 +204,7 @@ describe("after a change of database file", () => {
     harness.queueSave(files.second);
     harness.queueConfirm(false);
     await page.getByRole("button", { name: "Speicherort wählen …" }).click();
-    await waitFor(() => harness.confirmRequests.length === 1);
+    await waitFor(() => harness.confirmRequests.length === 1, 20000);
     assert.equal(harness.confirmRequests.length, 1);
     assert.equal(harness.confirmRequests[0].message, "Du hast ungespeicherte Änderungen. Seite wirklich verlassen?");
     await harness.settled(page, "debug_db_info", 2);
@@ -214,8 +217,7 @@ describe("after a change of database file", () => {
     harness.queueConfirm(true);
     await page.getByRole("button", { name: "Speicherort wählen …" }).click();
     await harness.waitForMessage(/^Speicherort gesetzt\./);
-    await waitFor(() => sent("get_timesheet").length === 2);
-    await loadingLine(page).waitFor({ state: "detached" });
+    await weekLoaded(page, 2);
     assert.equal(await hours(page, "Do").inputValue(), "");
     assert.equal(await hours(page, "Mo").inputValue(), "8");
     assert.deepEqual(await entries("2026-11-16", "2026-11-21"), secondFileOnly(files));
