@@ -1,4 +1,4 @@
-import { StrictMode, useEffect } from "react";
+import { StrictMode, useContext, useEffect } from "react";
 import { HashRouter } from "react-router";
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
@@ -9,14 +9,17 @@ import { deferred, installFakeBridge } from "../test/fakeBridge";
 
 // The frame is tested on its own: the pages are stand-ins that count how often they are built.
 const mounts = vi.hoisted(() => ({ timesheet: 0 }));
-vi.mock("../pages/timesheet/TimesheetPage", () => ({
-  TimesheetPage: () => {
-    useEffect(() => {
-      mounts.timesheet++;
-    }, []);
-    return <div>Seite Eingabe</div>;
-  },
-}));
+vi.mock("../pages/timesheet/TimesheetPage", async () => {
+  const { DatabaseGeneration } = await import("./frameState");
+  return {
+    TimesheetPage: () => {
+      useEffect(() => {
+        mounts.timesheet++;
+      }, []);
+      return <div data-generation={useContext(DatabaseGeneration)}>Seite Eingabe</div>;
+    },
+  };
+});
 vi.mock("../pages/masterdata/MasterDataPage", () => ({ MasterDataPage: () => <div>Seite Stammdaten</div> }));
 vi.mock("../pages/reports/ReportsPage", () => ({ ReportsPage: () => <div>Seite Reports</div> }));
 vi.mock("../pages/payroll/PayrollPage", () => ({ PayrollPage: () => <div>Seite Lohnkosten</div> }));
@@ -249,6 +252,7 @@ describe("top bar and routes", () => {
     mountApp();
     await screen.findByText("Seite Eingabe");
     const builtBefore = mounts.timesheet;
+    expect(screen.getByText("Seite Eingabe")).toHaveAttribute("data-generation", "0");
 
     const locationButton = screen.getByRole("button", { name: "Speicherort wählen …" });
     await user.click(locationButton);
@@ -260,6 +264,8 @@ describe("top bar and routes", () => {
     expect(alerts).toHaveLength(1);
     expect(screen.getByText("Seite Eingabe")).toBeInTheDocument();
     expect(mounts.timesheet).toBe(builtBefore);
+    // Not built again, but told that another database is in use.
+    expect(screen.getByText("Seite Eingabe")).toHaveAttribute("data-generation", "1");
   });
 
   test("DB-Info shows the information and is disabled while it loads", async () => {

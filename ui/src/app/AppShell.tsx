@@ -14,7 +14,13 @@ import {
   runStartup,
   showDatabaseInfo,
 } from "./database";
-import { INITIAL_APP_VERSION, type DbStatus, type FrameControls, type LocationForm } from "./frameState";
+import {
+  DatabaseGeneration,
+  INITIAL_APP_VERSION,
+  type DbStatus,
+  type FrameControls,
+  type LocationForm,
+} from "./frameState";
 import { openSupport } from "./support";
 import { checkForUpdates } from "./updates";
 
@@ -27,9 +33,17 @@ export function AppShell() {
   const [menuOpen, setMenuOpen] = useState(false);
   const [aboutOpen, setAboutOpen] = useState(false);
   const [appVersion, setAppVersion] = useState(INITIAL_APP_VERSION);
+  const [dbGeneration, setDbGeneration] = useState(0);
 
   const frame = useMemo<FrameControls>(
-    () => ({ setDbStatus, setFirstStart, setPathBusy, setDbInfoBusy, setAppVersion }),
+    () => ({
+      setDbStatus,
+      setFirstStart,
+      setPathBusy,
+      setDbInfoBusy,
+      setAppVersion,
+      databaseChanged: () => setDbGeneration((generation) => generation + 1),
+    }),
     [],
   );
 
@@ -67,7 +81,9 @@ export function AppShell() {
           />
         }
       />
-      <main className="main">{showPages && <AppRoutes />}</main>
+      <main className="main">
+        <DatabaseGeneration.Provider value={dbGeneration}>{showPages && <AppRoutes />}</DatabaseGeneration.Provider>
+      </main>
       {firstStart ? (
         <FirstStartDialog
           pathBusy={pathBusy}

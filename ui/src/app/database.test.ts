@@ -7,7 +7,7 @@ import {
   runStartup,
   showDatabaseInfo,
 } from "./database";
-import type { DbInfo, FrameControls } from "./frameState";
+import { watchUnsavedInput, type DbInfo, type FrameControls } from "./frameState";
 import { installFakeBridge } from "../test/fakeBridge";
 
 const FILE_DB: DbInfo = {
@@ -46,6 +46,7 @@ function recordingFrame(): FrameControls {
     setPathBusy: (v) => log.push(`pathBusy=${v}`),
     setDbInfoBusy: (v) => log.push(`dbInfoBusy=${v}`),
     setAppVersion: (v) => log.push(`appVersion=${v}`),
+    databaseChanged: () => log.push("databaseChanged"),
   };
 }
 
@@ -128,6 +129,7 @@ describe("choosing the database location", () => {
       "pathBusy=true",
       "dialog|save",
       "set_db_path",
+      "databaseChanged",
       "alert:Speicherort gesetzt.\nHinweis: Wir haben sofort auf diese Datei umgeschaltet und sie wird beim nächsten Start automatisch verwendet.",
       "pathBusy=false",
       "debug_db_info",
@@ -166,6 +168,7 @@ describe("choosing the database location", () => {
       "pathBusy=true",
       "dialog|save",
       "set_db_path",
+      "databaseChanged",
       "firstStart=false",
       "pathBusy=false",
       "debug_db_info",
@@ -197,6 +200,43 @@ describe("choosing the database location", () => {
         : ["pathBusy=false", "debug_db_info", "dbStatus=ok"],
     );
     expect(consoleError).toHaveBeenCalledWith(prefix, "Datei ist gesperrt");
+    // A failed set_db_path may have switched all the same, so the pages still learn of it.
+    expect(log.includes("databaseChanged")).toBe(failing === "set_db_path");
+  });
+});
+
+describe("unsaved input on the page", () => {
+  const changes: [string, (frame: FrameControls) => Promise<void>, string][] = [
+    ["a chosen location", (frame) => chooseDatabaseLocation(frame, "topbar"), "set_db_path"],
+    ["the default location", confirmDefaultLocation, "confirm_default_db_path"],
+    ["a reconnect", retryDatabase, "retry_db_connect"],
+  ];
+
+  test.each(changes)("is asked about before %s; a no changes nothing", async (_, change, command) => {
+    const answers = [false, true];
+    const stop = watchUnsavedInput(async () => {
+      log.push("asked");
+      return answers.shift()!;
+    });
+    bridge({
+      "dialog|save": () => "/media/usb/hourloom.sqlite3",
+      [command]: () => (command === "retry_db_connect" ? true : null),
+      debug_db_info: () => FILE_DB,
+    });
+    try {
+      await change(recordingFrame());
+      expect(log).not.toContain(command);
+      expect(log).not.toContain("databaseChanged");
+      expect(log).not.toContain("dbStatus=checking");
+      expect(log.filter((e) => e.startsWith("alert:"))).toEqual([]);
+
+      log = [];
+      await change(recordingFrame());
+      expect(log.indexOf("asked")).toBeLessThan(log.indexOf(command));
+      expect(log.indexOf(command) + 1).toBe(log.indexOf("databaseChanged"));
+    } finally {
+      stop();
+    }
   });
 });
 
@@ -204,13 +244,23 @@ describe("default location, reconnecting, information", () => {
   test("confirming the default path clears the first start and checks", async () => {
     bridge({ confirm_default_db_path: () => null, debug_db_info: () => FILE_DB });
     await confirmDefaultLocation(recordingFrame());
-    expect(log).toEqual(["confirm_default_db_path", "firstStart=false", "debug_db_info", "dbStatus=ok"]);
+    expect(log).toEqual([
+      "confirm_default_db_path",
+      "databaseChanged",
+      "firstStart=false",
+      "debug_db_info",
+      "dbStatus=ok",
+    ]);
   });
 
   test("a failed default path keeps the first-start dialog", async () => {
     bridge({ confirm_default_db_path: fail("Zugriff verweigert"), debug_db_info: () => FILE_DB });
     await confirmDefaultLocation(recordingFrame());
-    expect(log).toEqual(["confirm_default_db_path", "alert:Fehler beim Speichern des Standardpfads."]);
+    expect(log).toEqual([
+      "confirm_default_db_path",
+      "databaseChanged",
+      "alert:Fehler beim Speichern des Standardpfads.",
+    ]);
     expect(consoleError).toHaveBeenCalledWith("Zugriff verweigert");
   });
 
@@ -230,7 +280,14 @@ describe("default location, reconnecting, information", () => {
   ])("retry that %s", async (_name, retry, info, notices, status) => {
     bridge({ retry_db_connect: retry, debug_db_info: info });
     await retryDatabase(recordingFrame());
-    expect(log).toEqual(["dbStatus=checking", "retry_db_connect", ...notices, "debug_db_info", `dbStatus=${status}`]);
+    expect(log).toEqual([
+      "dbStatus=checking",
+      "retry_db_connect",
+      "databaseChanged",
+      ...notices,
+      "debug_db_info",
+      `dbStatus=${status}`,
+    ]);
   });
 
   test("database information: seven lines, busy around the request, status untouched", async () => {

@@ -6,7 +6,7 @@ import { saveDialog } from "../lib/bridge";
 import * as commands from "../lib/commands";
 import type { DbInfo } from "../lib/commands";
 import { alert } from "../lib/notices";
-import type { FrameControls, LocationForm } from "./frameState";
+import { mayChangeDatabase, type FrameControls, type LocationForm } from "./frameState";
 
 const DATABASE_SAVE_OPTIONS = {
   title: "Datenbank speichern/auswählen …",
@@ -57,12 +57,22 @@ export async function runStartup(frame: FrameControls): Promise<void> {
   await checkDatabase(frame);
 }
 
+/** Sends a command that may put another database in use; the pages learn of it however it ends. */
+async function changeDatabase<T>(frame: FrameControls, send: () => Promise<T>): Promise<T> {
+  try {
+    return await send();
+  } finally {
+    frame.databaseChanged();
+  }
+}
+
 async function chooseAndSetLocation(frame: FrameControls, firstStart: boolean): Promise<void> {
   frame.setPathBusy(true);
   try {
     const path = await saveDialog(DATABASE_SAVE_OPTIONS);
-    if (path !== null) {
-      await commands.setDbPath(path);
+    // A declined question is a cancel: the database stays as it was.
+    if (path !== null && (await mayChangeDatabase())) {
+      await changeDatabase(frame, () => commands.setDbPath(path));
       if (firstStart) frame.setFirstStart(false);
       else alert(LOCATION_SET_NOTICE);
     }
@@ -84,8 +94,9 @@ export async function chooseDatabaseLocation(frame: FrameControls, form: Locatio
 }
 
 export async function confirmDefaultLocation(frame: FrameControls): Promise<void> {
+  if (!(await mayChangeDatabase())) return;
   try {
-    await commands.confirmDefaultDbPath();
+    await changeDatabase(frame, () => commands.confirmDefaultDbPath());
   } catch (error) {
     console.error(error);
     alert(DEFAULT_PATH_FAILED_NOTICE);
@@ -96,9 +107,10 @@ export async function confirmDefaultLocation(frame: FrameControls): Promise<void
 }
 
 export async function retryDatabase(frame: FrameControls): Promise<void> {
+  if (!(await mayChangeDatabase())) return;
   frame.setDbStatus("checking");
   try {
-    const connected = await commands.retryDbConnect();
+    const connected = await changeDatabase(frame, () => commands.retryDbConnect());
     if (connected !== true) alert(DRIVE_NOTICE);
   } catch (error) {
     console.error("retry_db_connect fehlgeschlagen:", error);

@@ -1,10 +1,13 @@
 import { StrictMode } from "react";
 import { act, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import { DatabaseGeneration, mayChangeDatabase } from "../../app/frameState";
 import { deferred } from "../../test/fakeBridge";
 import { dayLabel, utcIsoDate } from "./dates";
 import { TimesheetPage } from "./TimesheetPage";
 import {
+  FOODS,
+  PROJECTS,
   WEEK_02_DATES,
   chooseEmployee,
   chooseEmployeeAndLoad,
@@ -122,6 +125,145 @@ describe("loading", () => {
     await waitFor(() => expect(console.error).toHaveBeenCalledWith("Stammdaten laden fehlgeschlagen:", "kaputt"));
     expect(employeeSelect().options).toHaveLength(1);
     expect(mealSelect("Mo").options).toHaveLength(1);
+  });
+});
+
+describe("a week that is not loaded", () => {
+  const fillButton = () => screen.getByRole("button", { name: "Woche füllen" });
+  const reloadButton = () => screen.queryByRole("button", { name: "Erneut laden" });
+  const NOT_LOADED = "Woche nicht geladen – Speichern und „Woche füllen“ sind gesperrt.";
+
+  test.each([
+    ["week", () => type(weekField(), "2025-W04"), "2025-W04", "1"],
+    ["employee", () => chooseEmployee("2"), "2025-W02", "2"],
+  ])(
+    "after a failed load on a change of %s, the rows stay but are neither saved nor filled until a load succeeds",
+    async (_, change, week, employee) => {
+      let failing = false;
+      const bridge = installTimesheetBridge({
+        get_timesheet: () => {
+          if (failing) throw "database is locked";
+          return storedWeek(8);
+        },
+      });
+      render(<TimesheetPage />);
+      await listsLoaded();
+      await chooseEmployeeAndLoad("1");
+      expect(reloadButton()).toBeNull();
+
+      failing = true;
+      change();
+      await screen.findByText(NOT_LOADED);
+      expect(bridge.messages.map((m) => m.message)).toEqual([
+        "Timesheet konnte nicht geladen werden.\n\ndatabase is locked",
+      ]);
+      expect(row("Mo", 0).hours).toHaveValue("8");
+      expect(row("Mo", 0).hours).toBeDisabled();
+      expect(saveButton()).toBeDisabled();
+      expect(fillButton()).toBeDisabled();
+
+      // Another failure leaves it locked; the load that succeeds unlocks it.
+      reloadButton()!.click();
+      await waitFor(() => expect(bridge.argsOf("get_timesheet")).toHaveLength(3));
+      await waitFor(() => expect(bridge.messages).toHaveLength(2));
+      expect(saveButton()).toBeDisabled();
+      failing = false;
+      bridge.handlers.get_timesheet = () => [];
+      reloadButton()!.click();
+      await waitFor(() => expect(row("Mo", 0).hours).toHaveValue(""));
+      expect(screen.queryByText(NOT_LOADED)).not.toBeInTheDocument();
+      expect(bridge.argsOf("get_timesheet")[3]).toMatchObject({ args: { employee_id: employee } });
+      expect(fillButton()).toBeEnabled();
+
+      type(row("Mo", 0).project, "11");
+      type(row("Mo", 0).hours, "3");
+      saveButton().click();
+      await waitFor(() => expect(bridge.argsOf("save_timesheet")).toHaveLength(1));
+      const { payload } = bridge.argsOf("save_timesheet")[0] as {
+        payload: { employee_id: string; week: string; days: { rows: unknown[] }[] };
+      };
+      expect([payload.employee_id, payload.week]).toEqual([employee, week]);
+      expect(payload.days[0].rows[0]).toEqual({ project_id: "11", hours: 3, overtime: 0 });
+    },
+  );
+
+  test("another database in use: the lists and the shown week are loaded again from it", async () => {
+    // Two files whose only employee both have the id 1.
+    const files = {
+      first: { employees: [{ id: "1", name: "Anna" }], projects: PROJECTS, week: storedWeek(8, "10") },
+      second: {
+        employees: [{ id: "1", name: "Bert" }],
+        projects: [{ id: "20", name: "Dach", is_archived: false }],
+        week: storedWeek(2, "20"),
+      },
+    };
+    let file = files.first;
+    let failing = false;
+    const bridge = installTimesheetBridge({
+      get_employees: () => file.employees,
+      get_projects: () => file.projects,
+      get_foods: () => FOODS,
+      get_timesheet: () => {
+        if (failing) throw "disk I/O error";
+        return file.week;
+      },
+    });
+    const page = (generation: number) => (
+      <DatabaseGeneration.Provider value={generation}>
+        <TimesheetPage />
+      </DatabaseGeneration.Provider>
+    );
+    const view = render(page(0));
+    await waitFor(() => expect(employeeSelect().options).toHaveLength(2));
+    await chooseEmployeeAndLoad("1");
+    expect(row("Mo", 0).hours).toHaveValue("8");
+
+    file = files.second;
+    failing = true;
+    view.rerender(page(1));
+    await screen.findByRole("button", { name: "Erneut laden" });
+    expect(employeeSelect()).toHaveTextContent("Bert");
+    expect(row("Mo", 0).hours).toHaveValue("8");
+    expect(saveButton()).toBeDisabled();
+
+    failing = false;
+    view.rerender(page(2));
+    await waitFor(() => expect(row("Mo", 0).hours).toHaveValue("2"));
+    expect(row("Mo", 0).project).toHaveValue("20");
+    expect(bridge.names().filter((name) => name === "get_employees")).toHaveLength(3);
+    type(row("Mo", 0).hours, "2,5");
+    saveButton().click();
+    await waitFor(() => expect(bridge.argsOf("save_timesheet")).toHaveLength(1));
+    const { payload } = bridge.argsOf("save_timesheet")[0] as { payload: { days: { rows: unknown[] }[] } };
+    expect(payload.days[0].rows[0]).toEqual({ project_id: "20", hours: 2.5, overtime: 0 });
+  });
+
+  test("before the database changes, unsaved input is asked about; a yes gives it up", async () => {
+    const answers = [false, true];
+    const bridge = installTimesheetBridge({
+      "dialog|confirm": (args) => {
+        bridge.questions.push(args as never);
+        return answers.shift();
+      },
+    });
+    const view = render(<TimesheetPage />);
+    await listsLoaded();
+    await chooseEmployeeAndLoad("1");
+    await expect(mayChangeDatabase()).resolves.toBe(true);
+    expect(bridge.questions).toEqual([]);
+
+    type(row("Mo", 0).hours, "5");
+    await expect(mayChangeDatabase()).resolves.toBe(false);
+    expect(row("Mo", 0).hours).toHaveValue("5");
+    await expect(mayChangeDatabase()).resolves.toBe(true);
+    expect(bridge.questions).toEqual([LEAVE, LEAVE]);
+    // Given up: leaving the week asks nothing more.
+    chooseEmployee("2");
+    await waitFor(() => expect(bridge.argsOf("get_timesheet")).toHaveLength(2));
+    expect(bridge.questions).toHaveLength(2);
+
+    view.unmount();
+    await expect(mayChangeDatabase()).resolves.toBe(true);
   });
 });
 
@@ -418,9 +560,10 @@ describe("the guard on employee and week", () => {
       expect(bridge.argsOf("get_timesheet")).toHaveLength(1);
 
       change();
-      await waitFor(() => expect(bridge.argsOf("get_timesheet")).toHaveLength(2));
+      // The emptied row is the loaded week's, so it is there only once the reply has been applied.
+      await waitFor(() => expect(row("Mo", 0).hours).toHaveValue(""));
+      expect(bridge.argsOf("get_timesheet")).toHaveLength(2);
       expect(control()).not.toHaveValue(current);
-      expect(row("Mo", 0).hours).toHaveValue("");
     },
   );
 

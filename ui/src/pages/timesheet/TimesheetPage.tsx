@@ -1,4 +1,5 @@
-import { useCallback, useEffect, useId, useMemo, useRef, useState } from "react";
+import { useCallback, useContext, useEffect, useId, useMemo, useRef, useState } from "react";
+import { DatabaseGeneration } from "../../app/frameState";
 import { messageDialog } from "../../lib/bridge";
 import { formatPointDecimal } from "../../lib/format";
 import { useActiveLists } from "../../lib/useActiveLists";
@@ -28,6 +29,12 @@ import * as T from "./texts";
 
 type SaveState = "idle" | "saving" | "success" | "error";
 
+/** The outcome of the last load that was not overtaken, and what it was started for. */
+interface LoadOutcome {
+  key: string;
+  ok: boolean;
+}
+
 const SUCCESS_SHOWN_MS = 1200;
 const ERROR_SHOWN_MS = 2500;
 
@@ -41,11 +48,13 @@ function logListsFailure(error: unknown) {
 
 /** One employee's ISO week: three rows and a meal per day, Monday to Saturday. */
 export function TimesheetPage() {
-  const { employees, projects, foods } = useActiveLists(logListsFailure);
+  const generation = useContext(DatabaseGeneration);
+  const { employees, projects, foods } = useActiveLists(logListsFailure, generation);
   const [employee, setEmployee] = useState("");
   const [week, setWeek] = useState(currentIsoWeek);
   const [weekRows, setWeekRows] = useState<WeekRows>(emptyWeek);
-  const [loading, setLoading] = useState(false);
+  const [attempt, setAttempt] = useState(0);
+  const [lastLoad, setLastLoad] = useState<LoadOutcome | null>(null);
   const [saveState, setSaveState] = useState<SaveState>("idle");
   const weekFieldId = useId();
 
@@ -58,6 +67,15 @@ export function TimesheetPage() {
   const resetTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
 
   useLeaveGuard(dirty);
+
+  // What the rows on screen must have been loaded for before they may be saved or filled: this
+  // employee and week, from the database now in use. A new key starts a load.
+  const loadKey = JSON.stringify([employee, week, generation, attempt]);
+  const settled = lastLoad?.key === loadKey;
+  const loading = employee !== "" && !settled;
+  // Without an employee nothing can be saved (the save asks for one), so the rows stay usable.
+  const weekLoaded = employee === "" || (settled && lastLoad.ok);
+  const rowsLocked = loading || !weekLoaded;
 
   const dates = useMemo(() => weekDates(week), [week]);
   const foodsWithNone = useMemo(() => [{ id: "", name: T.NO_FOOD_OPTION }, ...foods], [foods]);
@@ -81,19 +99,19 @@ export function TimesheetPage() {
       .then((reply) => {
         if (seq !== loadSeq.current) return; // overtaken by a newer load
         setWeekRows(weekFromReply(reply, isoDates));
+        setLastLoad({ key: loadKey, ok: true });
         dirty.current = false;
       })
       .catch((error) => {
+        // The rows stay on screen, but they belong to another week, employee or file.
+        if (seq === loadSeq.current) setLastLoad({ key: loadKey, ok: false });
         console.error(T.LOAD_FAILED_LOG, error);
         messageDialog(`${T.LOAD_FAILED}\n\n${loadErrorText(error)}`, {
           title: T.LOAD_FAILED_TITLE,
           kind: "error",
         }).catch(logFailure);
-      })
-      .finally(() => {
-        if (seq === loadSeq.current) setLoading(false);
       });
-  }, [employee, dates]);
+  }, [employee, dates, loadKey]);
 
   useEffect(
     () => () => {
@@ -116,6 +134,7 @@ export function TimesheetPage() {
   }, []);
 
   const fillWeek = () => {
+    if (rowsLocked) return;
     dirty.current = true;
     edits.current++;
     setWeekRows(filledFromMonday);
@@ -135,22 +154,17 @@ export function TimesheetPage() {
       .catch(logFailure);
   };
 
-  // The spinner is switched on with the change that starts a load; the load switches it off.
   const chooseEmployee = (next: string) => {
     if (next === employee) return;
-    leaveWeekFor(() => {
-      setEmployee(next);
-      if (next) setLoading(true);
-    });
+    leaveWeekFor(() => setEmployee(next));
   };
 
   const chooseWeek = (next: string) => {
     if (next === week) return;
-    leaveWeekFor(() => {
-      setWeek(next);
-      if (employee) setLoading(true);
-    });
+    leaveWeekFor(() => setWeek(next));
   };
+
+  const reloadWeek = () => leaveWeekFor(() => setAttempt((n) => n + 1));
 
   const returnToIdleAfter = (run: number, ms: number) => {
     clearTimeout(resetTimer.current);
@@ -160,6 +174,7 @@ export function TimesheetPage() {
   };
 
   const saveWeek = async () => {
+    if (rowsLocked) return;
     if (!employee) {
       messageDialog(T.CHOOSE_EMPLOYEE, { title: T.CHOOSE_EMPLOYEE_TITLE, kind: "warning" }).catch(logFailure);
       return;
@@ -222,7 +237,7 @@ export function TimesheetPage() {
             <WeekField id={weekFieldId} value={week} onChange={chooseWeek} />
           </div>
           <div className="grow" />
-          <button type="button" className="btn-primary" disabled={loading} onClick={fillWeek}>
+          <button type="button" className="btn-primary" disabled={rowsLocked} onClick={fillWeek}>
             {T.FILL_WEEK}
           </button>
         </div>
@@ -235,12 +250,21 @@ export function TimesheetPage() {
               {T.LOADING_WEEK}
             </span>
           )}
+          {!loading && !weekLoaded && (
+            <span className="ts-not-loaded">
+              {T.WEEK_NOT_LOADED}{" "}
+              <button type="button" onClick={reloadWeek}>
+                {T.RELOAD_WEEK}
+              </button>
+            </span>
+          )}
           {anyRowMissingProject && <span className="ts-missing-hint">{T.MISSING_PROJECT_HINT}</span>}
         </div>
       </div>
 
-      {/* The rows take no input while their week loads: the loaded week would replace it. */}
-      <fieldset className="ts-table card" disabled={loading}>
+      {/* The rows take no input while their week loads (the loaded week would replace it), nor
+          after a failed load: they belong to what was shown before, and cannot be saved. */}
+      <fieldset className="ts-table card" disabled={rowsLocked}>
         <div className="ts-row ts-header">
           {T.HEADER_CELLS.map((cell) => (
             <div key={cell}>{cell}</div>
@@ -269,11 +293,11 @@ export function TimesheetPage() {
           {T.WEEK_SUM_LABEL}
           <b>{formatPointDecimal(weekTotal)} h</b>
         </div>
-        {/* While a week loads, the rows on screen belong to the week before. */}
+        {/* Until the week loads, the rows on screen belong to what was shown before. */}
         <button
           type="button"
           className="btn-primary"
-          disabled={saving || loading}
+          disabled={saving || rowsLocked}
           aria-busy={saving}
           onClick={() => void saveWeek()}
         >

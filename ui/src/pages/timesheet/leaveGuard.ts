@@ -1,6 +1,7 @@
 // Keeps unsaved input of the week from being lost by a choice, a link, an address change or unload.
 
 import { useEffect, type RefObject } from "react";
+import { watchUnsavedInput } from "../../app/frameState";
 import { confirmDialog } from "../../lib/bridge";
 import { confirm } from "../../lib/notices";
 import { LEAVE_QUESTION, LEAVE_TITLE } from "./texts";
@@ -56,7 +57,8 @@ window.addEventListener("popstate", onAnyAddressChange, true);
 window.addEventListener("hashchange", onAnyAddressChange, true);
 
 /**
- * Guards in-page links, other changes of the address after "#" and unload while `dirty` is set.
+ * Guards in-page links, other changes of the address after "#", a change of the database in use
+ * and unload while `dirty` is set.
  * Listens only while the page is mounted.
  */
 export function useLeaveGuard(dirty: RefObject<boolean>): void {
@@ -104,11 +106,20 @@ export function useLeaveGuard(dirty: RefObject<boolean>): void {
     // Closing the window ends the page without an unload question, so the window asks here first.
     const mayClose = () => confirmLeave(dirty.current);
 
+    // Another database in use strands the input: it could only be saved into the wrong file.
+    const mayChangeDatabase = async () => {
+      const yes = await confirmLeave(dirty.current);
+      if (yes) dirty.current = false;
+      return yes;
+    };
+
     document.addEventListener("click", onClick, true);
     addressGuard = onAddressChange;
     window.addEventListener("beforeunload", onBeforeUnload);
     window.__HOURLOOM_MAY_CLOSE__ = mayClose;
+    const stopWatching = watchUnsavedInput(mayChangeDatabase);
     return () => {
+      stopWatching();
       document.removeEventListener("click", onClick, true);
       if (addressGuard === onAddressChange) addressGuard = null;
       window.removeEventListener("beforeunload", onBeforeUnload);

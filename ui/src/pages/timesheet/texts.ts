@@ -7,6 +7,8 @@ export const WEEK_LABEL = "Kalenderwoche";
 export const WEEK_PLACEHOLDER = "JJJJ-Www";
 export const FILL_WEEK = "Woche füllen";
 export const LOADING_WEEK = "Woche wird geladen…";
+export const WEEK_NOT_LOADED = "Woche nicht geladen – Speichern und „Woche füllen“ sind gesperrt.";
+export const RELOAD_WEEK = "Erneut laden";
 export const MISSING_PROJECT_HINT =
   "Hinweis: Es gibt Zeilen mit erfassten Stunden ohne gewähltes Projekt (rot markiert).";
 export const HEADER_CELLS = ["Tag / Datum", "Projekt", "Arbeitszeit", "Überst.", "Essen / Summe"];
