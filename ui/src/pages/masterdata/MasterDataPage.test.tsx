@@ -2,6 +2,7 @@ import { StrictMode } from "react";
 import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import { DatabaseGeneration } from "../../app/frameState";
 import { MasterDataPage } from "./MasterDataPage";
 import { employee, installFakeMasterData, project } from "../../test/fakeMasterData";
 import { deferred, installFakeBridge } from "../../test/fakeBridge";
@@ -109,6 +110,31 @@ describe("loading", () => {
     expect(consoleError).toHaveBeenCalledWith("Stammdaten laden fehlgeschlagen:", "database is locked");
     await settled();
     expect(listItems("Aktive Projekte")).toEqual(["Neubau"]);
+  });
+
+  test("another database in use loads the lists from it; if that fails, the other file's lists go", async () => {
+    const fake = installFakeMasterData({ employees: [employee("1", "Anna")] });
+    const page = (generation: number) => (
+      <DatabaseGeneration.Provider value={generation}>
+        <MasterDataPage />
+      </DatabaseGeneration.Provider>
+    );
+    const view = render(page(0));
+    expect(await screen.findByRole("article", { name: "Anna" })).toBeInTheDocument();
+
+    fake.handlers.get_employees_ex = () => [employee("1", "Bert")];
+    view.rerender(page(1));
+    expect(await screen.findByRole("article", { name: "Bert" })).toBeInTheDocument();
+    expect(screen.queryByRole("article", { name: "Anna" })).not.toBeInTheDocument();
+
+    fake.handlers.get_employees_ex = () => {
+      throw "unable to open database file";
+    };
+    view.rerender(page(2));
+    await waitFor(() => expect(alerts).toEqual(["Stammdaten konnten nicht geladen werden."]));
+    await settled();
+    expect(screen.queryByRole("article", { name: "Bert" })).not.toBeInTheDocument();
+    expect(screen.getByText("Noch keine Mitarbeiter angelegt")).toBeInTheDocument();
   });
 });
 

@@ -238,6 +238,32 @@ describe("a week that is not loaded", () => {
     expect(payload.days[0].rows[0]).toEqual({ project_id: "20", hours: 2.5, overtime: 0 });
   });
 
+  test("another database without the chosen employee: none is chosen, and a save asks for one", async () => {
+    let employees = [{ id: "1", name: "Anna" }];
+    const bridge = installTimesheetBridge({
+      get_employees: () => employees,
+      get_projects: () => PROJECTS,
+      get_foods: () => FOODS,
+      get_timesheet: () => storedWeek(8),
+    });
+    const page = (generation: number) => (
+      <DatabaseGeneration.Provider value={generation}>
+        <TimesheetPage />
+      </DatabaseGeneration.Provider>
+    );
+    const view = render(page(0));
+    await waitFor(() => expect(employeeSelect().options).toHaveLength(2));
+    await chooseEmployeeAndLoad("1");
+
+    employees = [{ id: "2", name: "Bert" }];
+    view.rerender(page(1));
+    await waitFor(() => expect(employeeSelect()).toHaveTextContent("Bert"));
+    await waitFor(() => expect(employeeSelect()).toHaveValue(""));
+    saveButton().click();
+    await waitFor(() => expect(bridge.messages.map((m) => m.message)).toEqual(["Bitte Mitarbeiter auswählen."]));
+    expect(bridge.argsOf("save_timesheet")).toHaveLength(0);
+  });
+
   test("before the database changes, unsaved input is asked about; a yes gives it up", async () => {
     const answers = [false, true];
     const bridge = installTimesheetBridge({

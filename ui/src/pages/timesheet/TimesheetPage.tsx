@@ -58,6 +58,14 @@ export function TimesheetPage() {
   const [saveState, setSaveState] = useState<SaveState>("idle");
   const weekFieldId = useId();
 
+  // Another database in use may not know the chosen employee: the select would show none while
+  // a save still went to that id. Checked when new lists arrive.
+  const [listsSeen, setListsSeen] = useState(employees);
+  if (listsSeen !== employees) {
+    setListsSeen(employees);
+    if (employee && !employees.some((entry) => entry.id === employee)) setEmployee("");
+  }
+
   // Read by the guard's listeners at event time, so a ref rather than state.
   const dirty = useRef(false);
   // Counts edits, so a save that finishes does not mark input typed meanwhile as saved.
