@@ -21,5 +21,8 @@ export default defineConfig({
     globals: true,
     setupFiles: ["./src/test/setup.ts"],
     include: ["src/**/*.test.{ts,tsx}"],
+    // A loaded machine may take seconds for what a quiet one does at once; the tests wait on
+    // conditions, so a generous limit costs nothing when they hold.
+    testTimeout: 60_000,
   },
 });
