@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -67,6 +68,11 @@ public:
     }
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     int port() const { return port_; }
+    // How often the path was asked for.
+    int hits(const std::string& path) {
+        std::lock_guard lock(mutex_);
+        return hits_[path];
+    }
 
 private:
     void run() {
@@ -96,6 +102,7 @@ private:
         bool found = false;
         {
             std::lock_guard lock(mutex_);
+            ++hits_[path];
             auto it = files_.find(path);
             found = it != files_.end();
             file = found ? it->second : File{"not found", "text/plain"};
@@ -135,6 +142,63 @@ private:
         std::chrono::milliseconds pause{0};
     };
     std::map<std::string, File> files_;
+    std::map<std::string, int> hits_;
+};
+
+// An HTTPS server on 127.0.0.1 (tls_server.py) with a certificate for that address issued by `ca`.
+// `routes` maps a path to {"location": address} (a redirect) or {"file": path}.
+class LoopbackHttpsServer {
+public:
+    LoopbackHttpsServer(const std::filesystem::path& folder, const TestPki& pki, const std::string& ca,
+                        const std::string& routes_json) {
+        std::filesystem::create_directories(folder);
+        const auto cert = folder / "server.pem", key = folder / "server.key", request = folder / "server.csr";
+        std::ofstream(folder / "server.cnf") << "[leaf]\nbasicConstraints=critical,CA:FALSE\n"
+                                                "keyUsage=critical,digitalSignature,keyEncipherment\n"
+                                                "extendedKeyUsage=serverAuth\nsubjectAltName=IP:127.0.0.1\n";
+        std::ofstream(folder / "routes.json") << routes_json;
+        const bool issued =
+            run_command("openssl req -newkey rsa:2048 -nodes -keyout " + shell_quoted(key) + " -out " +
+                        shell_quoted(request) + " -subj /CN=127.0.0.1") &&
+            run_command("openssl x509 -req -days 2 -in " + shell_quoted(request) + " -CA " + shell_quoted(pki.cert(ca)) +
+                        " -CAkey " + shell_quoted(pki.key(ca)) + " -CAcreateserial -out " + shell_quoted(cert) +
+                        " -extfile " + shell_quoted(folder / "server.cnf") + " -extensions leaf");
+        if (!issued) throw std::runtime_error("cannot issue the server certificate");
+
+        const std::string script = std::string(HOURLOOM_SOURCE_DIR) + "/tests/native/tls_server.py";
+        const auto port_file = folder / "port";
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::execlp("python3", "python3", script.c_str(), cert.c_str(), key.c_str(), (folder / "routes.json").c_str(),
+                     port_file.c_str(), nullptr);
+            ::_exit(127);
+        }
+        // Python and the TLS set-up take their time on a busy machine: wait for the port, or the end.
+        for (auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);;) {
+            if (auto port = platform::read_regular_file(port_file); port && !port->empty()) {
+                port_ = std::stoi(*port);
+                return;
+            }
+            if (pid_ < 0 || ::waitpid(pid_, nullptr, WNOHANG) != 0 || std::chrono::steady_clock::now() > deadline) {
+                pid_ = -1;
+                throw std::runtime_error("the HTTPS server did not start (python3 " + script + ")");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ~LoopbackHttpsServer() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    LoopbackHttpsServer(const LoopbackHttpsServer&) = delete;
+    LoopbackHttpsServer& operator=(const LoopbackHttpsServer&) = delete;
+
+    std::string url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
 };
 
 // How the host process sees its world.
@@ -418,6 +482,60 @@ TEST_F(AppUpdateTest, AVerifiedPackageGoesToTheInstallerAsOneArgumentAndTheHostE
     EXPECT_EQ(platform::read_regular_file(package), platform::read_regular_file(dir / "publisher.msi"));
 }
 
+// The page's download goes to the update server over HTTPS; a redirect may not lead it off HTTPS.
+TEST_F(AppUpdateTest, RedirectsAreFollowedToHttpsButNotToPlainHttp) {
+    if (!trust_test_root()) GTEST_SKIP() << "no private mount namespace on this machine";
+    auto route = [](const std::string& path, const std::string& kind, const std::string& value) {
+        return ipc::json_string(path) + ":{" + ipc::json_string(kind) + ":" + ipc::json_string(value) + "}";
+    };
+    LoopbackHttpsServer https(dir / "https", pki, "Test Root",
+                              "{" + route("/good.msi", "file", pki.package("publisher").string()) + "," +
+                                  route("/to-https.msi", "location", "/good.msi") + "," +
+                                  route("/to-http.msi", "location", server.url("/good.msi")) + "}");
+
+    HostRun run = run_host(world, {
+                                      install_request(https.url("/good.msi")),
+                                      install_request(https.url("/to-https.msi")),
+                                      install_request(https.url("/to-http.msi")),
+                                      version_request,
+                                  });
+
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 4u);
+    // The server is trusted and a redirect on HTTPS is followed: both packages pass the check.
+    EXPECT_EQ(run.lines[0], passed_the_check);
+    EXPECT_EQ(run.lines[1], passed_the_check);
+    const std::string fetch_failed(app::update_text::download_failed);
+    EXPECT_EQ(run.lines[2].rfind(R"({"err":")" + fetch_failed, 0), 0u) << run.lines[2];
+    EXPECT_EQ(server.hits("/good.msi"), 0);  // the plain-HTTP copy was never asked for
+    EXPECT_EQ(run.lines[3], version_reply);
+    EXPECT_TRUE(entries_of(world.temp).empty());
+}
+
+TEST(AppUpdateDownload, PlainHttpOnlyToTheLoopbackHostItself) {
+    struct Case {
+        const char* url;
+        bool allowed;
+    };
+    for (const Case& c : {Case{"https://updates.example.com/Hourloom.msi", true},
+                          Case{"http://127.0.0.1:8080/x.msi", true},
+                          Case{"http://localhost/x.msi", true},
+                          Case{"http://LOCALHOST:8080/x.msi", true},
+                          Case{"http://[::1]:8080/x.msi", true},
+                          Case{"http://localhost.evil.example/x.msi", false},
+                          Case{"http://localhost.evil.example:8080/x.msi", false},
+                          Case{"http://localhostx/x.msi", false},
+                          Case{"http://127.0.0.1.evil.example/x.msi", false},
+                          Case{"http://localhost@evil.example/x.msi", false},
+                          Case{"http://evil.example/localhost/x.msi", false}}) {
+        Status allowed = platform::check_update_url(c.url);
+        EXPECT_EQ(allowed.ok(), c.allowed) << c.url;
+        if (!c.allowed && !allowed.ok()) {
+            EXPECT_EQ(allowed.error(), "nur HTTPS-Adressen sind erlaubt") << c.url;
+        }
+    }
+}
+
 TEST(AppUpdateDownload, ATrickleAndAnEndlessBodyAreCutOffWithTheirOwnTextsAndLeaveNothing) {
     ScratchDir dir;
     const auto temp = dir / "Temp";
@@ -429,6 +547,9 @@ TEST(AppUpdateDownload, ATrickleAndAnEndlessBodyAreCutOffWithTheirOwnTextsAndLea
     server.serve("/small.msi", std::string(cap, 'p'));  // exactly the cap: fetched, then refused unsigned
     server.serve("/announced.msi", std::string(cap + 1, 'p'));
     server.serve_unannounced("/huge.msi", std::string(16 * cap, 'p'));
+    // Without a length the sink alone counts: the cap is taken, one byte more is not.
+    server.serve_unannounced("/unannounced-cap.msi", std::string(cap, 'p'));
+    server.serve_unannounced("/unannounced-cap-plus-one.msi", std::string(cap + 1, 'p'));
     server.serve_trickle("/trickle.msi", 100, std::chrono::milliseconds(100));
 
     struct Case {
@@ -438,6 +559,8 @@ TEST(AppUpdateDownload, ATrickleAndAnEndlessBodyAreCutOffWithTheirOwnTextsAndLea
     for (const Case& c : {Case{"/small.msi", app::update_text::not_signed},
                           Case{"/announced.msi", app::update_text::download_too_large},
                           Case{"/huge.msi", app::update_text::download_too_large},
+                          Case{"/unannounced-cap.msi", app::update_text::not_signed},
+                          Case{"/unannounced-cap-plus-one.msi", app::update_text::download_too_large},
                           Case{"/trickle.msi", app::update_text::download_too_slow}}) {
         const auto start = std::chrono::steady_clock::now();
         Status installed = app::install_update_package(server.url(c.path), limits);

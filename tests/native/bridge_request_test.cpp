@@ -57,6 +57,13 @@ TEST(ShellBridgeRequest, MalformedRequestsAreRefused) {
         {R"({"cmd":"get_app_version","args":{}})", "the request did not come from the program's page"},
         {R"({"token":"guess","cmd":"get_app_version"})", "the request did not come from the program's page"},
         {R"({"token":7,"cmd":"get_app_version"})", "the request did not come from the program's page"},
+        // The whole token counts, not its length: one digit off, or another token of the same length.
+        {R"({"token":"0123456789abcdef0123456789abcdee","cmd":"get_app_version"})",
+         "the request did not come from the program's page"},
+        {R"({"token":"fedcba9876543210fedcba9876543210","cmd":"get_app_version"})",
+         "the request did not come from the program's page"},
+        {R"({"token":"0123456789abcdef0123456789abcdef0","cmd":"get_app_version"})",
+         "the request did not come from the program's page"},
         {request_text(R"("args":{})"), "invalid bridge request: no command name"},
         {request_text(R"("cmd":5)"), "invalid bridge request: no command name"},
         {request_text(R"("cmd":"x","args":{},"bytes":"")"), "invalid bridge request: both arguments and a byte body"},

@@ -39,6 +39,16 @@ TEST_F(SaveTimesheetTest, FrozenRatesAndCostsAreStoredUnrounded) {
               R"("hours_decimal":0.75,"cost_eur":23.4375}])");
 }
 
+// Rates with a third decimal, which a rounding to cents at the freeze would change.
+TEST_F(SaveTimesheetTest, FrozenRatesKeepEveryDecimal) {
+    exec("UPDATE grades SET rate_eur_h = 31.255 WHERE id = 1; UPDATE employees SET overtime_rate_eur_h = 24.125 WHERE id = 3");
+    ASSERT_EQ(save("3", "[" + day("2025-01-06", R"([{"project_id":"7","hours":1.5,"overtime":0.5}])") + "]"), "null");
+    EXPECT_EQ(query_real("SELECT applied_rate_eur_h FROM timesheet_entries"), 31.255);
+    EXPECT_EQ(query_real("SELECT cost_eur FROM timesheet_entries"), 1.5 * 31.255);
+    EXPECT_EQ(query_real("SELECT applied_overtime_rate_eur_h FROM timesheet_entries"), 24.125);
+    EXPECT_EQ(query_real("SELECT overtime_cost_eur FROM timesheet_entries"), 0.5 * 24.125);
+}
+
 TEST_F(SaveTimesheetTest, EmployeeWithoutGradeGetsNoRateButOwnOvertimeRate) {
     ASSERT_EQ(save("4", "[" + day("2025-01-06", R"([{"project_id":"7","hours":8,"overtime":2}])") + "]"), "null");
     EXPECT_EQ(count("timesheet_entries", "applied_grade_id IS NULL AND applied_rate_eur_h = 0 AND cost_eur = 0"), 1);

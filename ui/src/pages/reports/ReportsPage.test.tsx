@@ -234,6 +234,21 @@ test("filters recompute from the stored lists; the employee filter leaves the co
   expect(fake.calls.length).toBe(commandsBefore);
 });
 
+test("the cost card's total is rounded once, on the decimal sum: three rows of 12,075 € give 36,23 €", async () => {
+  // In binary the sum is 36.224999999999994, whose cents rounded before the format would be 36,22.
+  const rows = ["10", "11", "12"].map((id) => ({
+    project_id: id,
+    project_name: `P${id}`,
+    hours_total: 0.5,
+    cost_total: 12.075,
+  }));
+  reportBridge({ report_project_costs: () => rows });
+  await showLoaded();
+  const costs = screen.getByRole("region", { name: "Projektkosten" });
+  const lines = [...costs.querySelectorAll(".pc-row")].map((line) => line.textContent);
+  expect(lines).toEqual(["P1012,08 €0,50", "P1112,08 €0,50", "P1212,08 €0,50", "Gesamt36,23 €1,50"]);
+});
+
 describe("export", () => {
   const EXPECTED_CSV =
     "\uFEFFMitarbeiter;Projekt;Gesamtstunden;Normalstunden;Überstunden;Kosten (€)\n" +

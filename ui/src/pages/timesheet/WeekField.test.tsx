@@ -1,4 +1,4 @@
-import { fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { TimesheetPage } from "./TimesheetPage";
 import {
@@ -92,6 +92,35 @@ describe("the week field", () => {
     fireEvent.change(weekField(), { target: { value: "2025-W20" } });
     await waitFor(() => expect(bridge.argsOf("get_timesheet")).toHaveLength(4));
     expect(weekField()).toHaveValue("2025-W20");
+  });
+
+  test("digits typed at a person's pace are one choice: one question, and the week typed", async () => {
+    layOutInputs(CHROMIUM);
+    const bridge = installTimesheetBridge();
+    render(<TimesheetPage />);
+    await listsLoaded();
+    await chooseEmployeeAndLoad("1");
+    type(row("Mo", 0).hours, "5");
+    // The field's pause runs on the test's clock from here, so the time between digits is exact.
+    vi.useFakeTimers({ toFake: ["Date", "setTimeout", "clearTimeout"] });
+    vi.setSystemTime(new Date("2025-01-08T10:00:00Z"));
+    for (const value of ["2025-W01", "2025-W12"]) {
+      fireEvent.keyDown(weekField(), { key: value.at(-1) });
+      fireEvent.change(weekField(), { target: { value } });
+      fireEvent.keyUp(weekField(), { key: value.at(-1) });
+      await act(() => vi.advanceTimersByTimeAsync(400));
+      expect(bridge.questions).toHaveLength(0);
+      expect(bridge.argsOf("get_timesheet")).toHaveLength(1);
+    }
+    await act(() => vi.advanceTimersByTimeAsync(1000));
+    vi.useFakeTimers({ toFake: ["Date"] });
+    vi.setSystemTime(new Date("2025-01-08T10:00:00Z"));
+    await waitFor(() => expect(bridge.argsOf("get_timesheet")).toHaveLength(2));
+    expect(bridge.questions).toHaveLength(1);
+    expect(bridge.argsOf("get_timesheet")[1]).toMatchObject({
+      args: { dates: expect.arrayContaining(["2025-03-17"]) },
+    });
+    expect(weekField()).toHaveValue("2025-W12");
   });
 
   test("elsewhere is a text field: whole week texts choose the week, unfinished text stays in the field", async () => {
