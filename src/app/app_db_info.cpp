@@ -1,6 +1,7 @@
 #include "app/app_db_info.hpp"
 
 #include <mutex>
+#include <optional>
 
 #include "db/schema.hpp"
 #include "ipc/json_writer.hpp"
@@ -23,6 +24,14 @@ DbInfo debug_db_info(db::DbState& state) {
         info.using_fallback = state.using_fallback;
     }
     info.db_path = platform::path_to_utf8_lossy(state.db_path);
+    // The five counts read in one transaction whose first read takes the file's read lock: the
+    // one wait when another program holds the file. When the lock cannot be had, the counts are
+    // still tried, but without waiting again, so the window waits one busy timeout, not five.
+    auto reading = db::Transaction::begin(state.conn);
+    std::optional<db::BusyWaitOff> no_second_wait;
+    if (!db::query_integer_with_params(state.conn, "SELECT COUNT(*) FROM sqlite_master")) {
+        no_second_wait.emplace(state.conn);
+    }
     info.employees = count_rows(state.conn, "employees");
     info.projects = count_rows(state.conn, "projects");
     info.foods = count_rows(state.conn, "foods");

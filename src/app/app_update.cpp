@@ -12,6 +12,9 @@
 namespace hourloom::app {
 namespace {
 
+constexpr std::string_view package_prefix = "hourloom-update-";
+constexpr std::string_view package_suffix = ".msi";
+
 void remove_file(const std::filesystem::path& file) {
     std::error_code ec;
     std::filesystem::remove(file, ec);
@@ -35,7 +38,9 @@ Error fetch_error(const platform::Fetched& fetched) {
 // Fetches the package into a new temporary file; the file is gone again when this fails.
 Result<std::filesystem::path> download_package(const std::string& url, const platform::FetchLimits& limits) {
     if (auto allowed = platform::check_update_url(url); !allowed) return download_error(allowed.error());
-    auto file = platform::create_temp_file("hourloom-update-", ".msi");
+    // Partial packages of a run that was killed while it downloaded.
+    platform::remove_stale_temp_files(package_prefix, package_suffix);
+    auto file = platform::create_temp_file(package_prefix, package_suffix);
     if (!file) return download_error(file.error());
     platform::Fetched fetched = platform::fetch_url(url, file->stream, limits);
     if (std::fclose(file->stream) != 0 && fetched.ok()) fetched = {platform::Fetched::Outcome::failed, platform::last_os_error_text()};

@@ -368,4 +368,8 @@ Status Transaction::commit() {
     return status;
 }
 
+BusyWaitOff::BusyWaitOff(Connection& conn) : conn_(conn) { sqlite3_busy_timeout(conn_.get(), 0); }
+
+BusyWaitOff::~BusyWaitOff() { sqlite3_busy_timeout(conn_.get(), busy_timeout_ms); }
+
 }  // namespace hourloom::db

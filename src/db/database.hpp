@@ -164,6 +164,22 @@ private:
     Connection* conn_;
 };
 
+// How long every connection of the program waits for a file that another connection holds.
+inline constexpr int busy_timeout_ms = 5000;
+
+// Switches the connection's wait for a locked file off while it lives, for a command that has
+// already waited once; afterwards the connection waits `busy_timeout_ms` again.
+class BusyWaitOff {
+public:
+    explicit BusyWaitOff(Connection& conn);
+    BusyWaitOff(const BusyWaitOff&) = delete;
+    BusyWaitOff& operator=(const BusyWaitOff&) = delete;
+    ~BusyWaitOff();
+
+private:
+    Connection& conn_;
+};
+
 // Builds the error text of a failed SQLite call on `db` (null `db`: from the code alone).
 Error error_from_sqlite(sqlite3* db, int code);
 // Same, for a failed compile of `sql` (adds the position SQLite names).

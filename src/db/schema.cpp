@@ -14,7 +14,6 @@ namespace {
 
 // Read-write, create, URI file names, no internal mutex.
 constexpr int open_flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
-constexpr int busy_timeout_ms = 5000;
 
 constexpr std::string_view master_data_script =
     "PRAGMA foreign_keys = ON;\n"

@@ -56,15 +56,22 @@ std::size_t reply_estimate(db::Connection& conn, const RangeQuery& query, const 
 }
 
 // Runs a range query and writes every row as it is read; no partial list on failure.
+// The rows are counted once the first row is read: the list's statement then holds the file's
+// read lock, so the count sees the same rows and never waits on a locked file a second time
+// (the list's own step is the one wait, and its error the answer).
 template <class Row, class Reader, class Writer>
 Result<std::string> list_range(db::Connection& conn, const RangeQuery& query, const DateRangeArgs& args, Reader read,
                                Writer write) {
     auto stmt = db::prepare_query(conn, query.rows, {db::text(args.from), db::text(args.to)});
     if (!stmt) return std::move(stmt).take_error();
     ipc::JsonWriter writer;
-    writer.reserve(reply_estimate(conn, query, args));
     writer.begin_array();
+    bool sized = false;
     auto walked = db::for_each_row(*stmt, [&](db::Statement& current) -> Status {
+        if (!sized) {
+            writer.reserve(reply_estimate(conn, query, args));
+            sized = true;
+        }
         Row row;
         if (auto status = read(current, row); !status) return status;
         write(writer, row);

@@ -1,10 +1,18 @@
 // settings.json: its written form, is_first_start and confirm_default_db_path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "app/settings.hpp"
@@ -73,6 +81,101 @@ TEST(SettingsFormatTest, ReplacingTheFileKeepsNoTemporaryFileAndFollowsALink) {
 #else
     EXPECT_EQ(failed.error(), "No such file or directory (os error 2)");
 #endif
+}
+
+#ifndef _WIN32
+struct ModeCase {
+    int old_mode;  // -1: no file yet
+    mode_t umask;
+    int expected;
+};
+
+TEST(SettingsFormatTest, ARewriteKeepsTheOldFilesPermissionsAndANewFileTakesTheDefault) {
+    for (const ModeCase c : {ModeCase{0600, 022, 0600}, ModeCase{0640, 077, 0640}, ModeCase{0644, 077, 0644},
+                             ModeCase{-1, 022, 0644}, ModeCase{-1, 077, 0600}}) {
+        SCOPED_TRACE(c.old_mode);
+        ScratchDir dir;
+        const auto file = dir / "settings.json";
+        if (c.old_mode >= 0) {
+            write_file(file, R"({"token": "geheim"})");
+            ASSERT_EQ(::chmod(file.c_str(), static_cast<mode_t>(c.old_mode)), 0);
+        }
+        const mode_t old_umask = ::umask(c.umask);
+        const auto written = app::write_settings_file(file, app::settings_with_db_path(file, "/x"));
+        ::umask(old_umask);
+        ASSERT_TRUE(written) << written.error();
+        struct stat info {};
+        ASSERT_EQ(::stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(c.expected));
+        if (c.old_mode >= 0) {
+            EXPECT_NE(read_file(file).find("geheim"), std::string::npos);
+        }
+    }
+}
+
+TEST(SettingsFormatTest, ARewriteKeepsTheOldFilesOwnerWhereTheProcessMaySetIt) {
+    ScratchDir dir;
+    const auto file = dir / "settings.json";
+    write_file(file, "{}");
+    if (::chown(file.c_str(), 4321, 4322) != 0) GTEST_SKIP() << "only a privileged process may give a file away";
+    ASSERT_TRUE(app::write_settings_file(file, ipc::Json{{"db_path", "/x"}}));
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+}
+#endif
+
+// What a write killed half-way left behind is removed at the next write; nothing else is.
+TEST(SettingsFormatTest, AWriteRemovesTheTemporaryFilesOfEarlierWritesThatWereKilled) {
+    ScratchDir dir;
+    const auto file = dir / "settings.json";
+    write_file(file, "{}");
+    for (const char* leftover : {"settings.json.tmp-1", "settings.json.tmp-4294967295"}) write_file(dir / leftover, "{");
+    const std::vector<std::string> kept = {
+        "settings.json.tmp-", "settings.json.tmp-12a", "settings.json.tmp-12345678901",
+        "settings.json.tmp-7.bak", "other.json.tmp-5", "Settings.json.tmp-5"};
+    for (const auto& name : kept) write_file(dir / name, "mine");
+    std::filesystem::create_directory(dir / "settings.json.tmp-8");
+    std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), {"settings.json", "settings.json.tmp-8", "settings.json.tmp-9"});
+    // One still being written by another running instance of the program.
+    write_file(dir / "settings.json.tmp-9", "{");
+#ifdef _WIN32
+    HANDLE writing = ::CreateFileW((dir / "settings.json.tmp-9").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writing, INVALID_HANDLE_VALUE);
+#else
+    const int writing = ::open((dir / "settings.json.tmp-9").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writing, 0);
+    ASSERT_EQ(::flock(writing, LOCK_EX), 0);
+    // A link of that name stays, and so does what it points at.
+    write_file(dir / "elsewhere" / "target", "kept");
+    std::filesystem::create_symlink(dir / "elsewhere" / "target", dir / "settings.json.tmp-77");
+    expected.insert(expected.end(), {"elsewhere", "settings.json.tmp-77"});
+    if (::geteuid() == 0) {
+        // A leftover of another user is not the program's own here.
+        write_file(dir / "settings.json.tmp-66", "{");
+        ASSERT_EQ(::chown((dir / "settings.json.tmp-66").c_str(), 4321, 4321), 0);
+        expected.push_back("settings.json.tmp-66");
+    }
+#endif
+
+    ASSERT_TRUE(app::write_settings_file(file, ipc::Json{{"db_path", "/x"}}));
+#ifdef _WIN32
+    ::CloseHandle(writing);
+#else
+    ::close(writing);
+    EXPECT_EQ(read_file(dir / "elsewhere" / "target"), "kept");
+#endif
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(read_file(file), "{\n  \"db_path\": \"/x\"\n}");
 }
 
 class LocationSettingsTest : public CommandFixture {

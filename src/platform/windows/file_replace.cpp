@@ -1,4 +1,7 @@
 // Write-then-rename on Windows: MoveFileExW replaces the old file once the new one is on disk.
+// The new file's permissions are those its folder hands down (inherited ACL entries), not a copy
+// of the old file's own: in the user's application data folder that means the user's alone.
+// An ACL that someone set on the old file by hand is not carried over.
 #ifdef _WIN32
 #include <windows.h>
 
@@ -8,11 +11,21 @@
 #include "platform/file_replace.hpp"
 #include "platform/os_error.hpp"
 #include "platform/regular_file.hpp"
+#include "platform/stale_files.hpp"
 
 namespace hourloom::platform {
 namespace {
 
 std::error_code last_error() { return last_os_error(); }
+
+constexpr wchar_t temporary_mark[] = L".tmp-";
+constexpr std::size_t most_random_digits = 10;  // the decimal text of a 32-bit number
+
+// Temporary files of writes that a kill interrupted.
+void remove_leftovers(const std::filesystem::path& target) {
+    const std::wstring name = target.filename().native();
+    remove_stale_files(target.parent_path(), {name + temporary_mark, L"", 1, most_random_digits, false});
+}
 
 // MinGW's std::filesystem never reports a link, so the reparse point is asked for directly; the
 // link's final target is replaced, the link itself stays.
@@ -42,12 +55,13 @@ std::error_code replace_file_contents(const std::filesystem::path& file, std::st
     const std::filesystem::path target = write_target(file);
     // The move would put a file in the place of a device, pipe or folder.
     if (auto refused = check_regular_or_missing(target)) return refused;
+    remove_leftovers(target);
     std::random_device random;
     std::filesystem::path temporary;
     HANDLE handle = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
         temporary = target;
-        temporary += L".tmp-" + std::to_wstring(random());
+        temporary += temporary_mark + std::to_wstring(random());
         handle = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;

@@ -12,17 +12,14 @@
 #include <string>
 
 #include "platform/os_error.hpp"
+#include "platform/stale_files.hpp"
 #include "platform/temp_file.hpp"
 
 namespace hourloom::platform {
 namespace {
 
-Result<std::filesystem::path> temp_folder() {
-    std::error_code ec;
-    auto folder = std::filesystem::temp_directory_path(ec);
-    if (ec) return make_error(os_error_text(ec));
-    return folder;
-}
+// The random part is the decimal text of a 32-bit number.
+constexpr std::size_t most_random_digits = 10;
 
 std::filesystem::path random_name(const std::filesystem::path& folder, std::string_view prefix,
                                   std::string_view suffix) {
@@ -68,6 +65,13 @@ Result<std::filesystem::path> create_temp_folder(std::string_view prefix) {
         if (::CreateDirectoryW(path.c_str(), nullptr)) return path;
         if (::GetLastError() != ERROR_ALREADY_EXISTS) return make_error(last_os_error_text());
     }
+}
+
+void remove_stale_temp_files(std::string_view prefix, std::string_view suffix) {
+    auto folder = temp_folder();
+    if (!folder) return;
+    remove_stale_files(*folder, {std::filesystem::path(std::string(prefix)).native(),
+                                 std::filesystem::path(std::string(suffix)).native(), 1, most_random_digits, false});
 }
 
 }  // namespace hourloom::platform
