@@ -65,14 +65,14 @@ TEST_F(LockedFileTest, DbInfoMeetsTheLockOnceAndCountsZero) {
     EXPECT_NE(sqlite3_get_autocommit(state.conn.get()), 0);
 }
 
-TEST_F(LockedFileTest, DbInfoWaitsOneBusyTimeoutInAll) {
+TEST_F(LockedFileTest, DbInfoWaitsForTheLockAndKeepsItsTimeout) {
     const auto started = std::chrono::steady_clock::now();
     EXPECT_NE(call("debug_db_info").find(R"("foods":0)"), std::string::npos);
     const auto waited = std::chrono::steady_clock::now() - started;
     const std::chrono::milliseconds timeout(db::busy_timeout_ms);
-    // It did wait for the lock, but not a second time (five counts once waited five times).
+    // With the connection's own handler it does wait for the lock (how often it waits is counted
+    // above; an upper bound in time would depend on how busy the machine is).
     EXPECT_GE(waited, timeout * 4 / 5);
-    EXPECT_LT(waited, timeout * 2);
     // The connection waits its full timeout again afterwards.
     EXPECT_EQ(query_int("PRAGMA busy_timeout"), db::busy_timeout_ms);
 }
