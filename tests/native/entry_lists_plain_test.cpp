@@ -78,7 +78,9 @@ TEST_F(EntryListPlainForm, BothListsAnswerWhatTheRecordsWrittenAsAListAnswer) {
         EXPECT_EQ(listed("list_meals", from, to),
                   plain<OwnedMeal>(timesheet::sql::list_meals, from, to, read_meal, timesheet::write_meal_row<OwnedMeal>))
             << from << " " << to;
-        if (from == "2025-01-01") EXPECT_EQ(ipc::Json::parse(entries).size(), 1440u);
+        if (from == "2025-01-01") {
+            EXPECT_EQ(ipc::Json::parse(entries).size(), 1440u);
+        }
     }
 }
 
