@@ -5,14 +5,10 @@
 namespace hourloom::app {
 
 Status read_set_db_path_args(const ipc::Json& value, SetDbPathArgs& out) {
-    SetDbPathArgs record;
-    auto status = ipc::read_record(
+    return ipc::read_record(
         value, "SetDbPathArgs",
         {ipc::Field{"new_path", "", ipc::Presence::required,
-                    [&](const ipc::Json& v) { return ipc::read_string(v, record.new_path); }}});
-    if (!status) return status;
-    out = std::move(record);
-    return {};
+                    [&](const ipc::Json& v) { return ipc::read_string(v, out.new_path); }}});
 }
 
 Result<SetDbPathArgs> extract_set_db_path_args(const ipc::Request& request) {

@@ -1,5 +1,9 @@
 #pragma once
-// A value or an error text: the way every fallible operation of the native side reports.
+// A value or an error: the way every fallible operation of the native side reports. The error is
+// a text; a layer that knows more about its failures (the database layer keeps SQLite's code)
+// passes its own error type, derived from `Error`, which turns into a plain `Error` where it
+// leaves that layer.
+#include <concepts>
 #include <string>
 #include <utility>
 #include <variant>
@@ -12,11 +16,16 @@ struct Error {
 
 inline Error make_error(std::string text) { return Error{std::move(text)}; }
 
-template <class T>
+template <class T, class E = Error>
 class [[nodiscard]] Result {
 public:
     Result(T value) : data_(std::in_place_index<0>, std::move(value)) {}
-    Result(Error error) : data_(std::in_place_index<1>, std::move(error)) {}
+    Result(E error) : data_(std::in_place_index<1>, std::move(error)) {}
+    // From a result whose error type converts to this one (a layer's error becoming a plain one).
+    template <class F>
+    requires(!std::same_as<F, E> && std::convertible_to<F, E>)
+        Result(Result<T, F> other) : Result(other.ok() ? Result(std::move(other).value())
+                                                       : Result(E(std::move(other).take_error()))) {}
 
     bool ok() const { return data_.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -38,32 +47,41 @@ public:
     // The value, or `fallback` when this is an error.
     T value_or(T fallback) const& { return ok() ? value() : std::move(fallback); }
 
-    const std::string& error() const { return std::get<1>(data_).text; }
-    Error take_error() && { return std::get<1>(std::move(data_)); }
-    Error take_error() const& { return std::get<1>(data_); }
+    const std::string& error() const { return failure().text; }
+    // The whole error, with whatever its type carries beside the text.
+    const E& failure() const { return std::get<1>(data_); }
+    E take_error() && { return std::get<1>(std::move(data_)); }
+    E take_error() const& { return std::get<1>(data_); }
 
 private:
-    std::variant<T, Error> data_;
+    std::variant<T, E> data_;
 };
 
 // Success without a value.
 struct Unit {};
 
-template <>
-class [[nodiscard]] Result<void> {
+template <class E>
+class [[nodiscard]] Result<void, E> {
 public:
     Result() = default;
     Result(Unit) {}
-    Result(Error error) : error_(std::move(error.text)), failed_(true) {}
+    Result(E error) : error_(std::move(error)), failed_(true) {}
+    template <class F>
+    requires(!std::same_as<F, E> && std::convertible_to<F, E>)
+        Result(Result<void, F> other) {
+        failed_ = !other.ok();
+        if (failed_) error_ = E(std::move(other).take_error());
+    }
 
     bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }
-    const std::string& error() const { return error_; }
-    Error take_error() && { return Error{std::move(error_)}; }
-    Error take_error() const& { return Error{error_}; }
+    const std::string& error() const { return error_.text; }
+    const E& failure() const { return error_; }
+    E take_error() && { return std::move(error_); }
+    E take_error() const& { return error_; }
 
 private:
-    std::string error_;
+    E error_{};
     bool failed_ = false;
 };
 

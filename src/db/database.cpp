@@ -8,7 +8,13 @@
 #include "base/text.hpp"
 
 namespace hourloom::db {
+
+static_assert(foreign_key_refused == SQLITE_CONSTRAINT_FOREIGNKEY);
+
 namespace {
+
+// A failure the layer finds itself; it carries no SQLite code.
+DbError layer_error(std::string text) { return DbError(make_error(std::move(text))); }
 
 const char* storage_class_name(int type) {
     switch (type) {
@@ -20,13 +26,13 @@ const char* storage_class_name(int type) {
     }
 }
 
-Error invalid_column_type(Statement& row, int index, int type) {
+DbError invalid_column_type(Statement& row, int index, int type) {
     const char* name = sqlite3_column_name(row.get(), index);
-    return make_error(std::string("Invalid column type ") + storage_class_name(type) +
-                      " at index: " + std::to_string(index) + ", name: " + (name ? name : ""));
+    return layer_error(std::string("Invalid column type ") + storage_class_name(type) +
+                       " at index: " + std::to_string(index) + ", name: " + (name ? name : ""));
 }
 
-Error invalid_column_index(int index) { return make_error("Invalid column index: " + std::to_string(index)); }
+DbError invalid_column_index(int index) { return layer_error("Invalid column index: " + std::to_string(index)); }
 
 // The bytes of a value already known to be TEXT.
 std::string_view text_bytes(sqlite3_value* value) {
@@ -138,13 +144,13 @@ constexpr bool is_text_target = std::is_same_v<T, std::string_view*> ||
 
 // Why a column broke its target's rule: text that is not UTF-8 for a text target, else its
 // storage class.
-Error column_error(Statement& row, int index, const ColumnTarget& target) {
+DbError column_error(Statement& row, int index, const ColumnTarget& target) {
     sqlite3_value* value = sqlite3_column_value(row.get(), index);
     const int type = sqlite3_value_type(value);
     const bool text_target = std::visit([](auto out) { return is_text_target<decltype(out)>; }, target);
     if (type == SQLITE_TEXT && text_target) {
-        return make_error("Conversion error from type Text at index: " + std::to_string(index) + ", " +
-                          *utf8_problem(text_bytes(value)));
+        return layer_error("Conversion error from type Text at index: " + std::to_string(index) + ", " +
+                           *utf8_problem(text_bytes(value)));
     }
     return invalid_column_type(row, index, type);
 }
@@ -178,15 +184,17 @@ Statement::~Statement() {
     if (handle_) sqlite3_finalize(handle_);
 }
 
-Error error_from_sqlite(sqlite3* db, int code) {
+DbError error_from_sqlite(sqlite3* db, int code) {
     if (db == nullptr) {
-        return make_error("Error code " + std::to_string(code) + ": " + sqlite3_errstr(code));
+        return DbError(make_error("Error code " + std::to_string(code) + ": " + sqlite3_errstr(code)), code);
     }
-    return make_error(sqlite3_errmsg(db));
+    // The connection holds the extended form of `code`, unless a later call replaced it.
+    const int extended = sqlite3_extended_errcode(db);
+    return DbError(make_error(sqlite3_errmsg(db)), (extended & 0xFF) == (code & 0xFF) ? extended : code);
 }
 
-Error error_from_prepare(sqlite3* db, int code, std::string_view sql) {
-    Error error = error_from_sqlite(db, code);
+DbError error_from_prepare(sqlite3* db, int code, std::string_view sql) {
+    DbError error = error_from_sqlite(db, code);
     if (db != nullptr && (code & 0xFF) == SQLITE_ERROR) {
         int offset = sqlite3_error_offset(db);
         if (offset >= 0) {
@@ -196,7 +204,7 @@ Error error_from_prepare(sqlite3* db, int code, std::string_view sql) {
     return error;
 }
 
-Result<Statement> prepare_statement(Connection& conn, std::string_view sql) {
+DbResult<Statement> prepare_statement(Connection& conn, std::string_view sql) {
     sqlite3_stmt* handle = nullptr;
     int rc = sqlite3_prepare_v3(conn.get(), sql.data(), static_cast<int>(sql.size()), 0, &handle,
                                 nullptr);
@@ -206,13 +214,12 @@ Result<Statement> prepare_statement(Connection& conn, std::string_view sql) {
     }
     if (handle == nullptr) {
         // Only white space or comments: nothing to run.
-        return make_error("Error code " + std::to_string(SQLITE_MISUSE) + ": " +
-                          sqlite3_errstr(SQLITE_MISUSE));
+        return error_from_sqlite(nullptr, SQLITE_MISUSE);
     }
     return Statement(handle, conn.get());
 }
 
-Status bind_parameter(Statement& stmt, int position, const Value& value) {
+DbStatus bind_parameter(Statement& stmt, int position, const Value& value) {
     sqlite3_stmt* s = stmt.get();
     int rc = std::visit(
         [&](const auto& v) -> int {
@@ -234,13 +241,13 @@ Status bind_parameter(Statement& stmt, int position, const Value& value) {
     return {};
 }
 
-Status bind_parameters(Statement& stmt, std::span<const Value> values) {
+DbStatus bind_parameters(Statement& stmt, std::span<const Value> values) {
     const int needed = sqlite3_bind_parameter_count(stmt.get());
     const int given = static_cast<int>(values.size());
     if (given != needed) {
         const int reported = given < needed ? given : needed + 1;
-        return make_error("Wrong number of parameters passed to query. Got " +
-                          std::to_string(reported) + ", needed " + std::to_string(needed));
+        return layer_error("Wrong number of parameters passed to query. Got " +
+                           std::to_string(reported) + ", needed " + std::to_string(needed));
     }
     for (int i = 0; i < given; ++i) {
         if (auto status = bind_parameter(stmt, i + 1, values[static_cast<std::size_t>(i)]); !status) {
@@ -250,37 +257,37 @@ Status bind_parameters(Statement& stmt, std::span<const Value> values) {
     return {};
 }
 
-Result<Statement> prepare_query(Connection& conn, std::string_view sql, Params params) {
+DbResult<Statement> prepare_query(Connection& conn, std::string_view sql, Params params) {
     auto stmt = prepare_statement(conn, sql);
     if (!stmt) return stmt;
     if (auto status = bind_parameters(*stmt, params); !status) return std::move(status).take_error();
     return stmt;
 }
 
-Result<Step> next_row(Statement& stmt) {
+DbResult<Step> next_row(Statement& stmt) {
     int rc = sqlite3_step(stmt.get());
     if (rc == SQLITE_ROW) return Step::row;
     if (rc == SQLITE_DONE) {
         sqlite3_reset(stmt.get());
         return Step::done;
     }
-    Error error = error_from_sqlite(stmt.db(), rc);
+    DbError error = error_from_sqlite(stmt.db(), rc);
     sqlite3_reset(stmt.get());
     return error;
 }
 
-Result<std::int64_t> execute_statement(Connection& conn, std::string_view sql,
-                                       std::span<const Value> params) {
+DbResult<std::int64_t> execute_statement(Connection& conn, std::string_view sql,
+                                         std::span<const Value> params) {
     auto stmt = prepare_statement(conn, sql);
     if (!stmt) return std::move(stmt).take_error();
     if (auto status = bind_parameters(*stmt, params); !status) return std::move(status).take_error();
     int rc = sqlite3_step(stmt->get());
     if (rc == SQLITE_ROW) {
         sqlite3_reset(stmt->get());
-        return make_error("Execute returned results - did you mean to call query?");
+        return layer_error("Execute returned results - did you mean to call query?");
     }
     if (rc != SQLITE_DONE) {
-        Error error = error_from_sqlite(conn.get(), rc);
+        DbError error = error_from_sqlite(conn.get(), rc);
         sqlite3_reset(stmt->get());
         return error;
     }
@@ -288,11 +295,11 @@ Result<std::int64_t> execute_statement(Connection& conn, std::string_view sql,
     return static_cast<std::int64_t>(sqlite3_changes64(conn.get()));
 }
 
-Result<std::int64_t> execute_statement(Connection& conn, std::string_view sql, Params params) {
+DbResult<std::int64_t> execute_statement(Connection& conn, std::string_view sql, Params params) {
     return execute_statement(conn, sql, std::span<const Value>(params.begin(), params.size()));
 }
 
-Status run_sql_batch(Connection& conn, std::string_view sql) {
+DbStatus run_sql_batch(Connection& conn, std::string_view sql) {
     const char* pos = sql.data();
     const char* end = sql.data() + sql.size();
     while (pos < end) {
@@ -313,7 +320,7 @@ Status run_sql_batch(Connection& conn, std::string_view sql) {
     return {};
 }
 
-Status read_columns(Statement& row, int first, std::initializer_list<ColumnTarget> targets) {
+DbStatus read_columns(Statement& row, int first, std::initializer_list<ColumnTarget> targets) {
     const int count = sqlite3_column_count(row.get());
     int index = first;
     for (const ColumnTarget& target : targets) {
@@ -329,17 +336,17 @@ Status read_columns(Statement& row, int first, std::initializer_list<ColumnTarge
     return {};
 }
 
-Status read_columns(Statement& row, std::initializer_list<ColumnTarget> targets) {
+DbStatus read_columns(Statement& row, std::initializer_list<ColumnTarget> targets) {
     return read_columns(row, 0, targets);
 }
 
-Result<std::int64_t> query_integer_with_params(Connection& conn, std::string_view sql,
-                                               Params params) {
+DbResult<std::int64_t> query_integer_with_params(Connection& conn, std::string_view sql,
+                                                 Params params) {
     auto stmt = prepare_query(conn, sql, params);
     if (!stmt) return std::move(stmt).take_error();
     auto step = next_row(*stmt);
     if (!step) return std::move(step).take_error();
-    if (*step == Step::done) return make_error("Query returned no rows");
+    if (*step == Step::done) return layer_error("Query returned no rows");
     std::int64_t value = 0;
     if (auto status = read_columns(*stmt, {&value}); !status) return std::move(status).take_error();
     return value;
@@ -351,7 +358,7 @@ void rollback_if_in_transaction(Connection& conn) {
     }
 }
 
-Result<Transaction> Transaction::begin(Connection& conn) {
+DbResult<Transaction> Transaction::begin(Connection& conn) {
     if (auto status = run_sql_batch(conn, "BEGIN DEFERRED"); !status) {
         return std::move(status).take_error();
     }
@@ -362,8 +369,8 @@ Transaction::~Transaction() {
     if (conn_) rollback_if_in_transaction(*conn_);
 }
 
-Status Transaction::commit() {
-    Status status = run_sql_batch(*conn_, "COMMIT");
+DbStatus Transaction::commit() {
+    DbStatus status = run_sql_batch(*conn_, "COMMIT");
     if (status) conn_ = nullptr;
     return status;
 }

@@ -19,6 +19,21 @@ struct sqlite3_stmt;
 
 namespace hourloom::db {
 
+// A database failure: its text, and SQLite's extended result code beside it (0 for the layer's
+// own checks, such as a wrong number of parameters). It becomes a plain `Error` where a caller
+// keeps only the text.
+struct DbError : Error {
+    DbError() = default;
+    explicit DbError(Error error, int code = 0) : Error(std::move(error)), code(code) {}
+    int code = 0;
+};
+template <class T>
+using DbResult = Result<T, DbError>;
+using DbStatus = DbResult<void>;
+
+// SQLite's extended code for a change the foreign keys refuse (SQLITE_CONSTRAINT_FOREIGNKEY).
+inline constexpr int foreign_key_refused = 787;
+
 // An owned SQLite connection; closed when dropped.
 class Connection {
 public:
@@ -72,47 +87,47 @@ inline Value real(double d) { return Value(d); }
 
 using Params = std::initializer_list<Value>;
 
-Status run_sql_batch(Connection& conn, std::string_view sql);
-Result<std::int64_t> execute_statement(Connection& conn, std::string_view sql, Params params = {});
-Result<std::int64_t> execute_statement(Connection& conn, std::string_view sql,
-                                       std::span<const Value> params);
-Result<Statement> prepare_statement(Connection& conn, std::string_view sql);
-Status bind_parameter(Statement& stmt, int position, const Value& value);
+DbStatus run_sql_batch(Connection& conn, std::string_view sql);
+DbResult<std::int64_t> execute_statement(Connection& conn, std::string_view sql, Params params = {});
+DbResult<std::int64_t> execute_statement(Connection& conn, std::string_view sql,
+                                         std::span<const Value> params);
+DbResult<Statement> prepare_statement(Connection& conn, std::string_view sql);
+DbStatus bind_parameter(Statement& stmt, int position, const Value& value);
 // Binds all values in order and checks their number against the statement's parameters.
-Status bind_parameters(Statement& stmt, std::span<const Value> values);
-inline Status bind_parameters(Statement& stmt, Params values) {
+DbStatus bind_parameters(Statement& stmt, std::span<const Value> values);
+inline DbStatus bind_parameters(Statement& stmt, Params values) {
     return bind_parameters(stmt, std::span<const Value>(values.begin(), values.size()));
 }
 // Prepares and binds in one go.
-Result<Statement> prepare_query(Connection& conn, std::string_view sql, Params params = {});
+DbResult<Statement> prepare_query(Connection& conn, std::string_view sql, Params params = {});
 
 enum class Step { row,
                   done };
 // Advances to the next row; resets the statement at the end or on failure.
-Result<Step> next_row(Statement& stmt);
+DbResult<Step> next_row(Statement& stmt);
 
-// Calls `on_row(stmt) -> Status` on every row in statement order; the first failing step or
-// `on_row` ends the walk with its error.
+// Calls `on_row(stmt)` (giving a `DbStatus` or a `Status`) on every row in statement order; the
+// first failing step or `on_row` ends the walk with its error.
 template <class OnRow>
-Status for_each_row(Statement& stmt, OnRow&& on_row) {
+DbStatus for_each_row(Statement& stmt, OnRow&& on_row) {
     for (;;) {
         auto step = next_row(stmt);
         if (!step) return std::move(step).take_error();
         if (*step == Step::done) return {};
-        if (auto status = on_row(stmt); !status) return status;
+        if (auto status = on_row(stmt); !status) return DbError(std::move(status).take_error());
     }
 }
 
-// Every row as read by `read(stmt, row) -> Status` into a fresh `Row`, in statement order; no
-// partial list on failure.
+// Every row as read by `read(stmt, row)` (as `on_row` above) into a fresh `Row`, in statement
+// order; no partial list on failure.
 template <class Row, class Read>
-Result<std::vector<Row>> collect_rows(Statement& stmt, Read&& read) {
+DbResult<std::vector<Row>> collect_rows(Statement& stmt, Read&& read) {
     std::vector<Row> rows;
-    auto walked = for_each_row(stmt, [&](Statement& current) -> Status {
+    auto walked = for_each_row(stmt, [&](Statement& current) {
         Row row{};
-        if (auto status = read(current, row); !status) return status;
-        rows.push_back(std::move(row));
-        return {};
+        auto status = read(current, row);
+        if (status) rows.push_back(std::move(row));
+        return status;
     });
     if (!walked) return std::move(walked).take_error();
     return rows;
@@ -138,12 +153,12 @@ using ColumnTarget = std::variant<std::string_view*, std::optional<std::string_v
                                   OptionalKey, RealOrZero>;
 // Reads columns 0, 1, ... of the current row into `targets`, stopping at the first column that
 // breaks its rule with that column's error. One call per row keeps long lists cheap.
-Status read_columns(Statement& row, std::initializer_list<ColumnTarget> targets);
+DbStatus read_columns(Statement& row, std::initializer_list<ColumnTarget> targets);
 // The same from column `first` on, for rows whose columns are read in more than one step.
-Status read_columns(Statement& row, int first, std::initializer_list<ColumnTarget> targets);
+DbStatus read_columns(Statement& row, int first, std::initializer_list<ColumnTarget> targets);
 
-Result<std::int64_t> query_integer_with_params(Connection& conn, std::string_view sql,
-                                               Params params = {});
+DbResult<std::int64_t> query_integer_with_params(Connection& conn, std::string_view sql,
+                                                 Params params = {});
 
 // Runs "ROLLBACK" when a transaction is open; a failing rollback is ignored.
 void rollback_if_in_transaction(Connection& conn);
@@ -151,13 +166,13 @@ void rollback_if_in_transaction(Connection& conn);
 // Runs "BEGIN DEFERRED" on construction and rolls back unless committed.
 class Transaction {
 public:
-    static Result<Transaction> begin(Connection& conn);
+    static DbResult<Transaction> begin(Connection& conn);
     Transaction(Transaction&& other) noexcept : conn_(other.conn_) { other.conn_ = nullptr; }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     Transaction& operator=(Transaction&&) = delete;
     ~Transaction();
-    Status commit();
+    DbStatus commit();
 
 private:
     explicit Transaction(Connection& conn) : conn_(&conn) {}
@@ -181,8 +196,8 @@ private:
 };
 
 // Builds the error text of a failed SQLite call on `db` (null `db`: from the code alone).
-Error error_from_sqlite(sqlite3* db, int code);
+DbError error_from_sqlite(sqlite3* db, int code);
 // Same, for a failed compile of `sql` (adds the position SQLite names).
-Error error_from_prepare(sqlite3* db, int code, std::string_view sql);
+DbError error_from_prepare(sqlite3* db, int code, std::string_view sql);
 
 }  // namespace hourloom::db

@@ -123,16 +123,16 @@ constexpr std::string_view range_indexes[] = {
 
 }  // namespace
 
-Result<Connection> open_connection(const std::filesystem::path& file) {
+DbResult<Connection> open_connection(const std::filesystem::path& file) {
     const std::string path = platform::path_for_sqlite(file);
     if (path.find('\0') != std::string::npos) {
-        return make_error("path contains a NUL character: " + path.substr(0, path.find('\0')));
+        return DbError(make_error("path contains a NUL character: " + path.substr(0, path.find('\0'))));
     }
     sqlite3* handle = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &handle, open_flags, nullptr);
     Connection conn(handle);
     if (rc != SQLITE_OK) {
-        Error error = error_from_sqlite(handle, rc);
+        DbError error = error_from_sqlite(handle, rc);
         if ((rc & 0xFF) == SQLITE_CANTOPEN) error.text += ": " + path;
         return error;
     }
@@ -141,20 +141,20 @@ Result<Connection> open_connection(const std::filesystem::path& file) {
     return conn;
 }
 
-Result<Connection> open_db(const std::filesystem::path& path) {
+DbResult<Connection> open_db(const std::filesystem::path& path) {
     auto conn = open_connection(path);
     if (!conn) return conn;
     if (auto status = init_schema(*conn); !status) return std::move(status).take_error();
     return conn;
 }
 
-Status init_schema(Connection& conn) {
+DbStatus init_schema(Connection& conn) {
     if (auto status = run_sql_batch(conn, master_data_script); !status) return status;
     for (std::string_view sql : master_data_late_statements) (void)execute_statement(conn, sql);
     return {};
 }
 
-Status ensure_timesheet_schema(Connection& conn) {
+DbStatus ensure_timesheet_schema(Connection& conn) {
     if (auto status = run_sql_batch(conn, timesheet_script); !status) return status;
     for (std::string_view sql : timesheet_late_statements) (void)execute_statement(conn, sql);
     // Speed only, so a failure is ignored. Without them the rows are the same, but sums over them

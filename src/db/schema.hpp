@@ -11,12 +11,12 @@ namespace hourloom::db {
 // Opens (or creates) the file with the program's connection settings, then the master-data schema.
 // The path is handed to SQLite in the form it expects on this platform; ":memory:" and URI file
 // names pass unchanged.
-Result<Connection> open_db(const std::filesystem::path& path);
+DbResult<Connection> open_db(const std::filesystem::path& path);
 // Opens a connection with the same settings but no schema step (the in-memory fallback uses it).
-Result<Connection> open_connection(const std::filesystem::path& file);
+DbResult<Connection> open_connection(const std::filesystem::path& file);
 
-Status init_schema(Connection& conn);
-Status ensure_timesheet_schema(Connection& conn);
+DbStatus init_schema(Connection& conn);
+DbStatus ensure_timesheet_schema(Connection& conn);
 // The hours correction and the backfill statements, in the order every open runs them.
 std::span<const std::string_view> repair_statements();
 

@@ -55,7 +55,9 @@ struct Field {
 };
 
 // Reads a record named `record` (as in "struct ListArgs") into whatever the fields' readers fill.
-// The caller's record stays unused when this fails.
+// The readers write into the caller's record as they go, so a failure may leave it partly
+// filled: a record is read into a fresh value that is dropped on failure, as
+// `extract_record_argument` and `read_list` do.
 Status read_record(const Json& value, std::string_view record, std::span<const Field> fields);
 inline Status read_record(const Json& value, std::string_view record,
                           std::initializer_list<Field> fields) {

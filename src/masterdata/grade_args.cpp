@@ -9,30 +9,24 @@ using ipc::Json;
 using ipc::Presence;
 
 Status add_grade_args_from_json(const Json& value, AddGradeArgs& out) {
-    AddGradeArgs args;
-    auto status = ipc::read_record(
+    return ipc::read_record(
         value, "AddGradeArgs",
-        {Field{"name", "", Presence::required, [&](const Json& v) { return ipc::read_string(v, args.name); }},
+        {Field{"name", "", Presence::required, [&](const Json& v) { return ipc::read_string(v, out.name); }},
          Field{"rate_eur_h", "rateEurH", Presence::required,
-               [&](const Json& v) { return ipc::read_f64(v, args.rate_eur_h); }},
+               [&](const Json& v) { return ipc::read_f64(v, out.rate_eur_h); }},
          Field{"rate_overtime_eur_h", "rateOvertimeEurH", Presence::defaulted,
-               [&](const Json& v) { return ipc::read_f64(v, args.rate_overtime_eur_h); }}});
-    if (status) out = std::move(args);
-    return status;
+               [&](const Json& v) { return ipc::read_f64(v, out.rate_overtime_eur_h); }}});
 }
 
 Status update_grade_args_from_json(const Json& value, UpdateGradeArgs& out) {
-    UpdateGradeArgs args;
-    auto status = ipc::read_record(
+    return ipc::read_record(
         value, "UpdateGradeArgs",
-        {Field{"id", "", Presence::required, [&](const Json& v) { return ipc::read_string(v, args.id); }},
-         Field{"name", "", Presence::required, [&](const Json& v) { return ipc::read_string(v, args.name); }},
+        {Field{"id", "", Presence::required, [&](const Json& v) { return ipc::read_string(v, out.id); }},
+         Field{"name", "", Presence::required, [&](const Json& v) { return ipc::read_string(v, out.name); }},
          Field{"rate_eur_h", "rateEurH", Presence::required,
-               [&](const Json& v) { return ipc::read_f64(v, args.rate_eur_h); }},
+               [&](const Json& v) { return ipc::read_f64(v, out.rate_eur_h); }},
          Field{"rate_overtime_eur_h", "rateOvertimeEurH", Presence::defaulted,
-               [&](const Json& v) { return ipc::read_f64(v, args.rate_overtime_eur_h); }}});
-    if (status) out = std::move(args);
-    return status;
+               [&](const Json& v) { return ipc::read_f64(v, out.rate_overtime_eur_h); }}});
 }
 
 Result<AddGradeArgs> extract_add_grade_args(const ipc::Request& request) {

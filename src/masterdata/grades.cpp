@@ -1,7 +1,5 @@
 #include "masterdata/grades.hpp"
 
-#include <sqlite3.h>
-
 #include <mutex>
 #include <string_view>
 
@@ -45,8 +43,7 @@ Status clear_and_delete_grade(db::Connection& conn, std::int64_t id) {
     // Fails through the foreign key while a saved entry still names the grade.
     if (auto deleted = db::execute_statement(conn, "DELETE FROM grades WHERE id = ?1", {db::integer(id)});
         !deleted) {
-        // Asked before the rollback, which resets the connection's error code.
-        const bool named_by_entries = sqlite3_extended_errcode(conn.get()) == SQLITE_CONSTRAINT_FOREIGNKEY;
+        const bool named_by_entries = deleted.failure().code == db::foreign_key_refused;
         return delete_failed(named_by_entries ? grade_in_saved_entries : std::string_view(deleted.error()));
     }
     if (auto committed = transaction->commit(); !committed) return delete_failed(committed.error());

@@ -9,29 +9,21 @@ using ipc::Json;
 using ipc::Presence;
 
 Status date_range_args_from_json(const Json& value, std::string_view record, DateRangeArgs& out) {
-    DateRangeArgs args;
-    auto status = ipc::read_record(
+    return ipc::read_record(
         value, record,
-        {Field{"from", {}, Presence::required, [&](const Json& v) { return ipc::read_string(v, args.from); }},
-         Field{"to", {}, Presence::required, [&](const Json& v) { return ipc::read_string(v, args.to); }}});
-    if (!status) return status;
-    out = std::move(args);
-    return {};
+        {Field{"from", {}, Presence::required, [&](const Json& v) { return ipc::read_string(v, out.from); }},
+         Field{"to", {}, Presence::required, [&](const Json& v) { return ipc::read_string(v, out.to); }}});
 }
 
 Status project_cost_filtered_args_from_json(const Json& value, ProjectCostFilteredArgs& out) {
-    ProjectCostFilteredArgs args;
-    auto status = ipc::read_record(
+    return ipc::read_record(
         value, "ProjectCostFilteredArgs",
-        {Field{"from", {}, Presence::required, [&](const Json& v) { return ipc::read_string(v, args.from); }},
-         Field{"to", {}, Presence::required, [&](const Json& v) { return ipc::read_string(v, args.to); }},
+        {Field{"from", {}, Presence::required, [&](const Json& v) { return ipc::read_string(v, out.from); }},
+         Field{"to", {}, Presence::required, [&](const Json& v) { return ipc::read_string(v, out.to); }},
          Field{"employee_id", "employeeId", Presence::optional,
-               [&](const Json& v) { return ipc::read_optional_string(v, args.employee_id); }},
+               [&](const Json& v) { return ipc::read_optional_string(v, out.employee_id); }},
          Field{"project_id", "projectId", Presence::optional,
-               [&](const Json& v) { return ipc::read_optional_string(v, args.project_id); }}});
-    if (!status) return status;
-    out = std::move(args);
-    return {};
+               [&](const Json& v) { return ipc::read_optional_string(v, out.project_id); }}});
 }
 
 namespace {

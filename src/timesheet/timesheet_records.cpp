@@ -9,15 +9,11 @@ using ipc::Json;
 using ipc::Presence;
 
 Status row_input_from_json(const Json& value, RowInput& out) {
-    RowInput row;
-    auto status = ipc::read_record(
+    return ipc::read_record(
         value, "RowInput",
-        {Field{"project_id", {}, Presence::optional, [&](const Json& v) { return ipc::read_optional_string(v, row.project_id); }},
-         Field{"hours", {}, Presence::required, [&](const Json& v) { return ipc::read_f64(v, row.hours); }},
-         Field{"overtime", {}, Presence::required, [&](const Json& v) { return ipc::read_f64(v, row.overtime); }}});
-    if (!status) return status;
-    out = std::move(row);
-    return {};
+        {Field{"project_id", {}, Presence::optional, [&](const Json& v) { return ipc::read_optional_string(v, out.project_id); }},
+         Field{"hours", {}, Presence::required, [&](const Json& v) { return ipc::read_f64(v, out.hours); }},
+         Field{"overtime", {}, Presence::required, [&](const Json& v) { return ipc::read_f64(v, out.overtime); }}});
 }
 
 Status row_input_list_from_json(const Json& value, std::vector<RowInput>& out) {
@@ -25,15 +21,11 @@ Status row_input_list_from_json(const Json& value, std::vector<RowInput>& out) {
 }
 
 Status day_input_from_json(const Json& value, DayInput& out) {
-    DayInput day;
-    auto status = ipc::read_record(
+    return ipc::read_record(
         value, "DayInput",
-        {Field{"date", {}, Presence::required, [&](const Json& v) { return ipc::read_string(v, day.date); }},
-         Field{"food_id", {}, Presence::optional, [&](const Json& v) { return ipc::read_optional_string(v, day.food_id); }},
-         Field{"rows", {}, Presence::required, [&](const Json& v) { return row_input_list_from_json(v, day.rows); }}});
-    if (!status) return status;
-    out = std::move(day);
-    return {};
+        {Field{"date", {}, Presence::required, [&](const Json& v) { return ipc::read_string(v, out.date); }},
+         Field{"food_id", {}, Presence::optional, [&](const Json& v) { return ipc::read_optional_string(v, out.food_id); }},
+         Field{"rows", {}, Presence::required, [&](const Json& v) { return row_input_list_from_json(v, out.rows); }}});
 }
 
 Status day_input_list_from_json(const Json& value, std::vector<DayInput>& out) {
@@ -41,30 +33,22 @@ Status day_input_list_from_json(const Json& value, std::vector<DayInput>& out) {
 }
 
 Status save_timesheet_payload_from_json(const Json& value, SaveTimesheetPayload& out) {
-    SaveTimesheetPayload payload;
-    auto status = ipc::read_record(
+    return ipc::read_record(
         value, "SaveTimesheetPayload",
-        {Field{"employee_id", {}, Presence::required, [&](const Json& v) { return ipc::read_string(v, payload.employee_id); }},
-         Field{"week", {}, Presence::required, [&](const Json& v) { return ipc::read_string(v, payload.week); }},
-         Field{"days", {}, Presence::required, [&](const Json& v) { return day_input_list_from_json(v, payload.days); }}});
-    if (!status) return status;
-    out = std::move(payload);
-    return {};
+        {Field{"employee_id", {}, Presence::required, [&](const Json& v) { return ipc::read_string(v, out.employee_id); }},
+         Field{"week", {}, Presence::required, [&](const Json& v) { return ipc::read_string(v, out.week); }},
+         Field{"days", {}, Presence::required, [&](const Json& v) { return day_input_list_from_json(v, out.days); }}});
 }
 
 Status get_timesheet_args_from_json(const Json& value, GetTimesheetArgs& out) {
-    GetTimesheetArgs args;
-    auto status = ipc::read_record(
+    return ipc::read_record(
         value, "GetTimesheetArgs",
         {Field{"employee_id", "employeeId", Presence::required,
-               [&](const Json& v) { return ipc::read_string(v, args.employee_id); }},
+               [&](const Json& v) { return ipc::read_string(v, out.employee_id); }},
          Field{"dates", {}, Presence::required, [&](const Json& v) {
-                   return ipc::read_list(v, args.dates,
+                   return ipc::read_list(v, out.dates,
                                          [](const Json& e, std::string& s) { return ipc::read_string(e, s); });
                }}});
-    if (!status) return status;
-    out = std::move(args);
-    return {};
 }
 
 Result<SaveTimesheetPayload> extract_save_timesheet_payload(const ipc::Request& request) {

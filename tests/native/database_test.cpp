@@ -58,6 +58,44 @@ TEST_F(DatabaseLayer, CompileErrorsNameTheStatementAndOffset) {
     EXPECT_EQ(run_sql_batch(conn, "SELECT 1; SELEC 2;").error(), "near \"SELEC\": syntax error in  SELEC 2; at offset 1");
 }
 
+TEST_F(DatabaseLayer, FailuresKeepSqlitesExtendedCodeBesideTheText) {
+    ASSERT_TRUE(run_sql_batch(conn,
+                              "CREATE TABLE u (x UNIQUE); INSERT INTO u VALUES (1);"
+                              "INSERT INTO grades (name, rate_eur_h) VALUES ('G', 20);"
+                              "INSERT INTO employees (name, grade_id) VALUES ('E', 1);"));
+    const DbError unique = execute_statement(conn, "INSERT INTO u VALUES (1)").failure();
+    EXPECT_EQ(unique.text, "UNIQUE constraint failed: u.x");
+    EXPECT_EQ(unique.code, SQLITE_CONSTRAINT_UNIQUE);
+
+    // A step that fails while rows are read keeps its code too.
+    auto returning = prepare_query(conn, "INSERT INTO grades (name, rate_eur_h) VALUES ('N', -1) RETURNING id");
+    ASSERT_TRUE(returning);
+    EXPECT_EQ(next_row(*returning).failure().code, SQLITE_CONSTRAINT_CHECK);
+
+    EXPECT_EQ(prepare_statement(conn, "SELEC 1").failure().code, SQLITE_ERROR);
+    // The layer's own checks are no SQLite failure.
+    EXPECT_EQ(execute_statement(conn, "SELECT 1").failure().code, 0);
+    EXPECT_EQ(query_integer_with_params(conn, "SELECT 1 WHERE 0").failure().code, 0);
+
+    // The code outlives the rollback, which clears the connection's own.
+    DbError refused;
+    {
+        auto tx = Transaction::begin(conn);
+        ASSERT_TRUE(tx);
+        refused = execute_statement(conn, "DELETE FROM grades WHERE id = 1").failure();
+    }
+    EXPECT_EQ(sqlite3_extended_errcode(conn.get()), SQLITE_OK);
+    EXPECT_EQ(refused.text, "FOREIGN KEY constraint failed");
+    EXPECT_EQ(refused.code, foreign_key_refused);
+
+    // Where a caller keeps only the text, the error becomes a plain one.
+    const Status plain = run_sql_batch(conn, "INSERT INTO u VALUES (1)");
+    EXPECT_EQ(plain.error(), "UNIQUE constraint failed: u.x");
+
+    const DbError cannot_open = open_db(dir / "missing" / "x.sqlite3").failure();
+    EXPECT_EQ(cannot_open.code, SQLITE_CANTOPEN);
+}
+
 // What one column of the current row reads as through each kind of target: the value written
 // out (texts quoted), or the error text.
 struct KindOutcomes {

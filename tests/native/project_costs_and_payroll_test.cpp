@@ -209,12 +209,18 @@ TEST_F(ReportTest, ProjectCostsMatchThePerEntryJoinOnAFileWithTies) {
         EXPECT_EQ(report(timesheet::sql::project_costs_filtered, params), expected);
     }
     const auto whole = report(per_entry_join_costs, filters[0]);
-    // The file holds the ties it is meant to: projects 1 to 4 at one cost, 3 and 4 also of one name.
+    // The file holds the ties it is meant to: projects 1 to 4 next to each other at one cost (3
+    // and 4 also of one name), so the order among them rests on the tie-breaks alone.
     ASSERT_EQ(whole.size(), 9u);
     const auto tied = std::find_if(whole.begin(), whole.end(), [](const CostRow& row) { return row.id <= 4; });
-    ASSERT_LE(std::distance(tied, whole.end()), 9);
     ASSERT_GE(std::distance(tied, whole.end()), 4);
-    for (auto row = tied; row != tied + 4; ++row) EXPECT_EQ(row->cost, tied->cost);
+    std::vector<std::int64_t> tied_ids;
+    for (auto row = tied; row != tied + 4; ++row) {
+        tied_ids.push_back(row->id);
+        EXPECT_EQ(row->cost, tied->cost);
+    }
+    std::sort(tied_ids.begin(), tied_ids.end());
+    EXPECT_EQ(tied_ids, (std::vector<std::int64_t>{1, 2, 3, 4}));
 }
 
 TEST_F(ReportTest, PayrollWeighsOvertimeRatesByHours) {

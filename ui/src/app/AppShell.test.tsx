@@ -2,10 +2,11 @@ import { StrictMode, useContext, useEffect } from "react";
 import { HashRouter } from "react-router";
 import { act, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import { beforeEach, describe, expect, test, vi } from "vitest";
 import { AppShell } from "./AppShell";
 import type { DbInfo } from "./frameState";
 import { deferred, installFakeBridge } from "../test/fakeBridge";
+import { setUpPageTests } from "../test/pageTest";
 
 // The frame is tested on its own: the pages are stand-ins that count how often they are built.
 const mounts = vi.hoisted(() => ({ timesheet: 0 }));
@@ -35,7 +36,7 @@ const FILE_DB: DbInfo = {
 };
 const FALLBACK_DB: DbInfo = { ...FILE_DB, db_path: ":memory:", using_fallback: true };
 
-let alerts: string[];
+const { alerts } = setUpPageTests();
 
 function mountApp(route = "/") {
   window.location.hash = `#${route}`;
@@ -53,14 +54,7 @@ function mainArea() {
 }
 
 beforeEach(() => {
-  alerts = [];
   mounts.timesheet = 0;
-  vi.spyOn(window, "alert").mockImplementation((text) => void alerts.push(String(text)));
-  vi.spyOn(console, "error").mockImplementation(() => {});
-});
-afterEach(() => {
-  vi.restoreAllMocks();
-  delete window.__HOURLOOM__;
 });
 
 describe("start-up", () => {

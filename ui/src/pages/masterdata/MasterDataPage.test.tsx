@@ -1,32 +1,27 @@
 import { StrictMode } from "react";
 import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import { beforeEach, describe, expect, test, vi } from "vitest";
 import { DatabaseGeneration } from "../../app/frameState";
 import { MasterDataPage } from "./MasterDataPage";
 import { employee, installFakeMasterData, project } from "../../test/fakeMasterData";
 import { deferred, installFakeBridge } from "../../test/fakeBridge";
+import { setUpPageTests } from "../../test/pageTest";
 
-let alerts: string[];
+const { alerts } = setUpPageTests();
 let confirms: string[];
 let confirmAnswer: boolean;
 let consoleError: ReturnType<typeof vi.spyOn>;
 
 beforeEach(() => {
-  alerts = [];
   confirms = [];
   confirmAnswer = false;
-  vi.spyOn(window, "alert").mockImplementation((text) => void alerts.push(String(text)));
   // The shell's confirm answers with a promise.
   vi.spyOn(window, "confirm").mockImplementation(((text: string) => {
     confirms.push(text);
     return Promise.resolve(confirmAnswer);
   }) as unknown as typeof window.confirm);
-  consoleError = vi.spyOn(console, "error").mockImplementation(() => {});
-});
-afterEach(() => {
-  vi.restoreAllMocks();
-  delete window.__HOURLOOM__;
+  consoleError = vi.mocked(console.error);
 });
 
 const LOAD = ["get_employees_ex", "get_projects_ex", "get_foods", "get_grades"];

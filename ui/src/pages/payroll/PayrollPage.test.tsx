@@ -4,6 +4,7 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { PayrollPage } from "./PayrollPage";
 import { deferred, installFakeBridge, recordWrites } from "../../test/fakeBridge";
+import { setUpPageTests } from "../../test/pageTest";
 import type { PayrollRow } from "../../lib/commands";
 
 const ROWS: PayrollRow[] = [
@@ -28,7 +29,7 @@ const ROWS: PayrollRow[] = [
 ];
 const FEB = "01.02.2024 \u2013 29.02.2024";
 
-let alerts: string[];
+const { alerts } = setUpPageTests({ now: new Date(Date.UTC(2024, 2, 15, 9, 0)) });
 
 function payrollBridge(overrides: Record<string, (args: unknown, options: unknown) => unknown> = {}) {
   return installFakeBridge({ report_payroll_overtime: () => ROWS, ...overrides });
@@ -54,19 +55,6 @@ async function showLoaded() {
   await screen.findByText("2 Mitarbeiter");
   return user;
 }
-
-beforeEach(() => {
-  alerts = [];
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(new Date(Date.UTC(2024, 2, 15, 9, 0)));
-  vi.spyOn(window, "alert").mockImplementation((text) => void alerts.push(String(text)));
-  vi.spyOn(console, "error").mockImplementation(() => {});
-});
-afterEach(() => {
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-  delete window.__HOURLOOM__;
-});
 
 describe("loading", () => {
   test("loads the previous month on show and totals with the weighted overtime rate", async () => {

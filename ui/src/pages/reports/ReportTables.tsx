@@ -7,29 +7,17 @@ import type { GroupTotals, NamedAmount, ReportGroup } from "./reportTypes";
 import { useRowWindow } from "./useRowWindow";
 
 type SixCells = [ReactNode, ReactNode, ReactNode, ReactNode, ReactNode, ReactNode];
+// The class of each column's cells, in column order.
+const CELL_CLASSES = ["rep-name", "rep-name", "rep-hours", "rep-hours", "rep-hours", "rep-money"] as const;
 
 function GroupRow(props: { className: string; rowIndex: number; cells: SixCells }) {
-  const [emp, prj, total, normal, overtime, cost] = props.cells;
   return (
     <div className={props.className} role="row" aria-rowindex={props.rowIndex}>
-      <div role="cell" className="rep-name">
-        {emp}
-      </div>
-      <div role="cell" className="rep-name">
-        {prj}
-      </div>
-      <div role="cell" className="rep-hours">
-        {total}
-      </div>
-      <div role="cell" className="rep-hours">
-        {normal}
-      </div>
-      <div role="cell" className="rep-hours">
-        {overtime}
-      </div>
-      <div role="cell" className="rep-money">
-        {cost}
-      </div>
+      {props.cells.map((cell, index) => (
+        <div role="cell" key={index} className={CELL_CLASSES[index]}>
+          {cell}
+        </div>
+      ))}
     </div>
   );
 }
@@ -135,22 +123,35 @@ export function NamedAmountCard(props: NamedAmountCardProps) {
   );
 }
 
+const COST_CLASSES = ["pc-name", "pc-money", "pc-hours"] as const;
+
+function CostLine(props: { className: string; cells: [ReactNode, ReactNode, ReactNode] }) {
+  return (
+    <div className={props.className}>
+      {props.cells.map((cell, index) => (
+        <div key={index} className={COST_CLASSES[index]}>
+          {cell}
+        </div>
+      ))}
+    </div>
+  );
+}
+
 export function ProjectCostCard(props: { rows: readonly ProjectCostRow[]; totals: { cost: number; hours: number } }) {
   return (
     <section className="card rep-costs" aria-label="Projektkosten">
       <h2>Projektkosten</h2>
       {props.rows.map((row, index) => (
-        <div className="pc-row" key={`${row.project_id}:${index}`}>
-          <div className="pc-name">{row.project_name}</div>
-          <div className="pc-money">{formatEuro(amount(row.cost_total))}</div>
-          <div className="pc-hours">{formatDecimal(amount(row.hours_total))}</div>
-        </div>
+        <CostLine
+          className="pc-row"
+          key={`${row.project_id}:${index}`}
+          cells={[row.project_name, formatEuro(amount(row.cost_total)), formatDecimal(amount(row.hours_total))]}
+        />
       ))}
-      <div className="pc-row pc-total">
-        <div className="pc-name">Gesamt</div>
-        <div className="pc-money">{formatEuro(props.totals.cost)}</div>
-        <div className="pc-hours">{formatDecimal(props.totals.hours)}</div>
-      </div>
+      <CostLine
+        className="pc-row pc-total"
+        cells={["Gesamt", formatEuro(props.totals.cost), formatDecimal(props.totals.hours)]}
+      />
     </section>
   );
 }

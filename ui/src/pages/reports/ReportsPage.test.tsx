@@ -1,9 +1,10 @@
 import { StrictMode } from "react";
 import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import { describe, expect, test } from "vitest";
 import { ReportsPage } from "./ReportsPage";
 import { deferred, installFakeBridge, recordWrites } from "../../test/fakeBridge";
+import { setUpPageTests } from "../../test/pageTest";
 import type { EntryRow, MealRow, ProjectCostRow } from "../../lib/commands";
 
 const EMPLOYEES = [
@@ -43,7 +44,7 @@ const COSTS: ProjectCostRow[] = [
   { project_id: "12", project_name: "Altbau", hours_total: 2, cost_total: 50 },
 ];
 
-let alerts: string[];
+const { alerts } = setUpPageTests({ now: new Date(2024, 1, 10, 12, 0) });
 
 function reportBridge(overrides: Record<string, (args: unknown, options: unknown) => unknown> = {}) {
   return installFakeBridge({
@@ -87,19 +88,6 @@ async function showLoaded(
   await screen.findByText("3 Einträge (gefiltert)");
   return user;
 }
-
-beforeEach(() => {
-  alerts = [];
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(new Date(2024, 1, 10, 12, 0));
-  vi.spyOn(window, "alert").mockImplementation((text) => void alerts.push(String(text)));
-  vi.spyOn(console, "error").mockImplementation(() => {});
-});
-afterEach(() => {
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-  delete window.__HOURLOOM__;
-});
 
 describe("loading", () => {
   test("shows the current month and loads nothing but the master lists until Neu laden", async () => {

@@ -1,8 +1,9 @@
 import { StrictMode } from "react";
 import { act, render, screen, waitFor, within } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import { describe, expect, test, vi } from "vitest";
 import { DatabaseGeneration, mayChangeDatabase } from "../../app/frameState";
 import { deferred } from "../../test/fakeBridge";
+import { setUpPageTests } from "../../test/pageTest";
 import { dayLabel, utcIsoDate } from "./dates";
 import { TimesheetPage } from "./TimesheetPage";
 import {
@@ -44,17 +45,8 @@ function storedWeek(hours: number, projectId = "10") {
   }));
 }
 
-beforeEach(() => {
-  // Wednesday of 2025-W02: the week the page starts with.
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(new Date("2025-01-08T10:00:00Z"));
-  vi.spyOn(console, "error").mockImplementation(() => {});
-});
-afterEach(() => {
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-  delete window.__HOURLOOM__;
-});
+// Wednesday of 2025-W02: the week the page starts with.
+setUpPageTests({ now: new Date("2025-01-08T10:00:00Z") });
 
 describe("loading", () => {
   test("nothing is loaded before an employee is chosen; then the six dates of the week are asked for", async () => {

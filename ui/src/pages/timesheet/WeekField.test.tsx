@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
+import { describe, expect, test, vi } from "vitest";
 import { TimesheetPage } from "./TimesheetPage";
 import {
   chooseEmployeeAndLoad,
@@ -10,6 +10,7 @@ import {
   weekField,
 } from "../../test/timesheetFixture";
 import { weekInputSupported } from "./weekInput";
+import { setUpPageTests } from "../../test/pageTest";
 
 // Widths of an unstyled input with a value, as the two engines lay them out.
 const CHROMIUM = { week: 142, text: 171 };
@@ -23,16 +24,7 @@ function layOutInputs(widths: Record<string, number>) {
   });
 }
 
-beforeEach(() => {
-  vi.useFakeTimers({ toFake: ["Date"] });
-  vi.setSystemTime(new Date("2025-01-08T10:00:00Z")); // Wednesday of 2025-W02
-  vi.spyOn(console, "error").mockImplementation(() => {});
-});
-afterEach(() => {
-  vi.useRealTimers();
-  vi.restoreAllMocks();
-  delete window.__HOURLOOM__;
-});
+setUpPageTests({ now: new Date("2025-01-08T10:00:00Z") }); // Wednesday of 2025-W02
 
 describe("weekInputSupported", () => {
   test.each([
