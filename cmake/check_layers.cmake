@@ -3,7 +3,8 @@
 # list itself names a folder that is not below the one naming it, or when a source of src/<folder>
 # opens a namespace other than hourloom::<folder> (or one inside it). `base` is the root namespace
 # `hourloom` and its own small ones (`hourloom::log`); a block that only forward-declares another
-# folder's types (`namespace hourloom::db {` then `struct DbState;` lines) is allowed anywhere.
+# folder's types (`namespace hourloom::db {` then `struct DbState;` lines) is allowed where the
+# folder may include that folder or HOURLOOM_DECLARES_<folder> names it.
 #
 #   cmake -DROOT=<source tree> -P cmake/check_layers.cmake
 
@@ -37,7 +38,17 @@ function(check_namespaces source folder)
   file(READ ${ROOT}/${source} text)
   # Semicolons would split the text as a list; forward declarations are taken out first.
   string(REPLACE ";" "<semicolon>" text "\n${text}")
-  string(REGEX REPLACE "\nnamespace hourloom[a-z_:]* {(\n(class|struct) [A-Za-z0-9_]+<semicolon>)+\n}" "" text "${text}")
+  set(declaration "\nnamespace hourloom[a-z_:]* {(\n(class|struct) [A-Za-z0-9_]+<semicolon>)+\n}")
+  string(REGEX MATCHALL "${declaration}" declarations "${text}")
+  foreach(block IN LISTS declarations)
+    string(REGEX REPLACE "^\nnamespace hourloom::([a-z_]+).*" "\\1" named "${block}")
+    if(named STREQUAL block OR named STREQUAL folder OR NOT named IN_LIST HOURLOOM_LAYERS
+       OR named IN_LIST HOURLOOM_LAYER_${folder} OR named IN_LIST HOURLOOM_DECLARES_${folder})
+      continue()
+    endif()
+    list(APPEND problems "${source}: ${folder} declares types of ${named}, which cmake/layers.cmake does not allow")
+  endforeach()
+  string(REGEX REPLACE "${declaration}" "" text "${text}")
   string(REGEX MATCHALL "\nnamespace hourloom[a-z_:]* {" opened "${text}")
   foreach(line IN LISTS opened)
     string(REGEX REPLACE "\nnamespace (hourloom[a-z_:]*) {" "\\1" namespace "${line}")

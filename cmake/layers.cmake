@@ -19,5 +19,10 @@ set(HOURLOOM_LAYER_assets base)                                  # the page's em
 set(HOURLOOM_LAYER_bridge base platform ipc)                     # the shell's GTK-free half
 set(HOURLOOM_LAYER_shell base platform db ipc app assets bridge) # the GTK window
 
+# Types a folder names by forward declaration alone, besides those of the folders it includes:
+# never included and never linked, so no edge of the build. The protocol's CommandContext carries
+# the state and the shell handle that the shell gives every command, without knowing either.
+set(HOURLOOM_DECLARES_ipc db app) # CommandContext: db::DbState, app::ShellHandle
+
 # The command host in tools/ sits where the shell does.
 set(HOURLOOM_LAYER_tools base platform db ipc app assets bridge)

@@ -7,6 +7,8 @@
 
 #include "ipc/record_reader.hpp"
 
+// The shell's two values, named and passed on but never used here (HOURLOOM_DECLARES_ipc in
+// cmake/layers.cmake); the bodies that receive them include their folders' headers.
 namespace hourloom::app {
 class ShellHandle;
 }  // namespace hourloom::app
