@@ -99,7 +99,7 @@ export function TimesheetPage() {
     [projects],
   );
 
-  useEffect(() => {
+  const loadWeek = useCallback(() => {
     if (!employee) return;
     const seq = ++loadSeq.current;
     const isoDates = dates.map(utcIsoDate);
@@ -120,6 +120,7 @@ export function TimesheetPage() {
         }).catch(logFailure);
       });
   }, [employee, dates, loadKey]);
+  useEffect(loadWeek, [loadWeek]);
 
   useEffect(
     () => () => {
