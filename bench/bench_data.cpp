@@ -120,7 +120,7 @@ Status fill_firm(db::Connection& conn, const FirmShape& shape) {
     auto step_once = [&](db::Statement& stmt) -> Status {
         int rc = sqlite3_step(stmt.get());
         sqlite3_reset(stmt.get());
-        if (rc != SQLITE_DONE) return db::error_from_sqlite(conn.get(), rc);
+        if (rc != SQLITE_DONE) return db::format_database_error(conn.get(), rc);
         return {};
     };
 

@@ -46,13 +46,13 @@ std::string handle_line(hourloom::ipc::CommandContext& context, const std::strin
 }  // namespace
 
 int main() {
-    hourloom::app::ShellHandle app;
-    auto state = hourloom::app::setup_hook(app);
+    hourloom::app::ShellHandle shell;
+    auto state = hourloom::app::setup_hook(shell);
     if (!state) {
         std::cerr << state.error() << '\n';
         return 101;
     }
-    hourloom::ipc::CommandContext context{state->get(), &app};
+    hourloom::ipc::CommandContext context{state->get(), &shell};
 
     std::string line;
     while (std::getline(std::cin, line)) {

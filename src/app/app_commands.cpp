@@ -9,7 +9,7 @@
 namespace hourloom::app {
 namespace {
 
-std::string get_app_version(const ShellHandle& app) { return app.package_version(); }
+std::string get_app_version(const ShellHandle& shell) { return shell.package_version(); }
 
 }  // namespace
 

@@ -26,8 +26,8 @@ Result<db::Connection> open_and_migrate(const std::filesystem::path& file, Statu
     return opened;
 }
 
-Status record_db_path(const ShellHandle& app, const std::filesystem::path& db_path) {
-    auto app_data_dir = app.app_data_dir();
+Status record_db_path(const ShellHandle& shell, const std::filesystem::path& db_path) {
+    auto app_data_dir = shell.app_data_dir();
     if (!app_data_dir) return make_error("unknown path");
     std::error_code ec;
     std::filesystem::create_directories(*app_data_dir, ec);

@@ -23,6 +23,6 @@ std::error_code create_parent_folder(const std::filesystem::path& file);
 Result<db::Connection> open_and_migrate(const std::filesystem::path& file, Status& migrated);
 
 // Creates the application data folder and writes `db_path` into its settings.json.
-Status record_db_path(const ShellHandle& app, const std::filesystem::path& db_path);
+Status record_db_path(const ShellHandle& shell, const std::filesystem::path& db_path);
 
 }  // namespace hourloom::app

@@ -4,7 +4,7 @@
 
 namespace hourloom::app {
 
-Status read_set_db_path_args(const ipc::Json& value, SetDbPathArgs& out) {
+Status set_db_path_args_from_json(const ipc::Json& value, SetDbPathArgs& out) {
     return ipc::read_record(
         value, "SetDbPathArgs",
         {ipc::Field{"new_path", "", ipc::Presence::required,
@@ -12,7 +12,7 @@ Status read_set_db_path_args(const ipc::Json& value, SetDbPathArgs& out) {
 }
 
 Result<SetDbPathArgs> extract_set_db_path_args(const ipc::Request& request) {
-    return ipc::extract_record_argument<SetDbPathArgs>(request, "args", read_set_db_path_args);
+    return ipc::extract_record_argument<SetDbPathArgs>(request, "args", set_db_path_args_from_json);
 }
 
 }  // namespace hourloom::app

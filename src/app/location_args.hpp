@@ -10,7 +10,7 @@ struct SetDbPathArgs {
     std::string new_path;  // used exactly as received
 };
 
-Status read_set_db_path_args(const ipc::Json& value, SetDbPathArgs& out);
+Status set_db_path_args_from_json(const ipc::Json& value, SetDbPathArgs& out);
 Result<SetDbPathArgs> extract_set_db_path_args(const ipc::Request& request);
 
 }  // namespace hourloom::app

@@ -9,8 +9,8 @@
 
 namespace hourloom::app {
 
-bool is_first_start(const ShellHandle& app) {
-    auto app_data_dir = app.app_data_dir();
+bool is_first_start(const ShellHandle& shell) {
+    auto app_data_dir = shell.app_data_dir();
     // Without the folder, "settings.json" is looked up in the working folder.
     auto file = settings_path(app_data_dir ? *app_data_dir : std::filesystem::path());
     std::error_code ec;
@@ -19,11 +19,11 @@ bool is_first_start(const ShellHandle& app) {
     return !document || !document->is_object() || !document->contains("db_path");
 }
 
-Status confirm_default_db_path(const ShellHandle& app) {
-    auto app_data_dir = app.app_data_dir();
+Status confirm_default_db_path(const ShellHandle& shell) {
+    auto app_data_dir = shell.app_data_dir();
     if (!app_data_dir) return make_error("unknown path");
-    const auto database = default_db_path(app, *app_data_dir);
-    if (auto recorded = record_db_path(app, database); !recorded) return recorded;
+    const auto database = default_db_path(shell, *app_data_dir);
+    if (auto recorded = record_db_path(shell, database); !recorded) return recorded;
     if (auto error = create_parent_folder(database)) return make_error(platform::os_error_text(error));
     return {};
 }

@@ -28,7 +28,7 @@ void end_fallback(db::DbState& state) {
 
 }  // namespace
 
-Status set_db_path(const ShellHandle& app, db::DbState& state, const SetDbPathArgs& args) {
+Status set_db_path(const ShellHandle& shell, db::DbState& state, const SetDbPathArgs& args) {
     // open_db refuses a path with a NUL without touching the disk, so it gives the text.
     const std::filesystem::path new_path = platform::path_from_utf8(args.new_path);
     if (holds_nul(new_path)) return db::open_db(new_path).take_error();
@@ -46,7 +46,7 @@ Status set_db_path(const ShellHandle& app, db::DbState& state, const SetDbPathAr
         state.db_path = new_path;
     }
     end_fallback(state);
-    return record_db_path(app, new_path);
+    return record_db_path(shell, new_path);
 }
 
 Result<bool> retry_db_connect(db::DbState& state) {

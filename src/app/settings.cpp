@@ -128,8 +128,8 @@ Status write_settings_file(const std::filesystem::path& settings_file, const jso
     return {};
 }
 
-std::filesystem::path default_db_path(const ShellHandle& app, const std::filesystem::path& app_data_dir) {
-    auto documents = app.document_dir();
+std::filesystem::path default_db_path(const ShellHandle& shell, const std::filesystem::path& app_data_dir) {
+    auto documents = shell.document_dir();
     std::filesystem::path base = documents ? *documents : app_data_dir;
     return base / "Hourloom" / "hourloom.sqlite3";
 }

@@ -40,6 +40,6 @@ std::string format_settings_document(const nlohmann::json& document);
 Status write_settings_file(const std::filesystem::path& settings_file, const nlohmann::json& document);
 
 // Documents (else the application data folder) / "Hourloom" / "hourloom.sqlite3".
-std::filesystem::path default_db_path(const ShellHandle& app, const std::filesystem::path& app_data_dir);
+std::filesystem::path default_db_path(const ShellHandle& shell, const std::filesystem::path& app_data_dir);
 
 }  // namespace hourloom::app

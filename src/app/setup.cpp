@@ -31,12 +31,12 @@ void create_folder(const std::filesystem::path& folder, bool is_app_data_dir) {
 
 }  // namespace
 
-Result<std::unique_ptr<db::DbState>> setup_hook(const ShellHandle& app) {
-    auto app_data_dir = app.app_data_dir();
+Result<std::unique_ptr<db::DbState>> setup_hook(const ShellHandle& shell) {
+    auto app_data_dir = shell.app_data_dir();
     if (!app_data_dir) return make_error("app_data_dir: " + app_data_dir.error());
     create_folder(*app_data_dir, true);
 
-    std::filesystem::path db_path = default_db_path(app, *app_data_dir);
+    std::filesystem::path db_path = default_db_path(shell, *app_data_dir);
     if (auto configured = read_db_path_setting(settings_path(*app_data_dir))) {
         db_path = platform::path_from_utf8(*configured);
     }

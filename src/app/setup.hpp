@@ -10,6 +10,6 @@ namespace hourloom::app {
 class ShellHandle;
 
 // The state to register with the shell. An error is fatal: the program ends with its text.
-Result<std::unique_ptr<db::DbState>> setup_hook(const ShellHandle& app);
+Result<std::unique_ptr<db::DbState>> setup_hook(const ShellHandle& shell);
 
 }  // namespace hourloom::app

@@ -93,7 +93,7 @@ bool store(const Column& column, bool* out) {
     return true;
 }
 
-bool store(const Column& column, Key out) {
+bool store(const Column& column, KeyColumn out) {
     std::int64_t key = 0;
     if (!store(column, &key)) return false;
     *out.text = std::to_string(key);
@@ -124,8 +124,8 @@ bool store(const Column& column, std::optional<T>* out) {
     return store_optional(column, *out, [](T* value) { return value; });
 }
 
-bool store(const Column& column, OptionalKey out) {
-    return store_optional(column, *out.text, [](std::string* text) { return Key{text}; });
+bool store(const Column& column, OptionalKeyColumn out) {
+    return store_optional(column, *out.text, [](std::string* text) { return KeyColumn{text}; });
 }
 
 bool store_column(const Column& column, const ColumnTarget& target) {
@@ -184,7 +184,7 @@ Statement::~Statement() {
     if (handle_) sqlite3_finalize(handle_);
 }
 
-DbError error_from_sqlite(sqlite3* db, int code) {
+DbError format_database_error(sqlite3* db, int code) {
     if (db == nullptr) {
         return DbError(make_error("Error code " + std::to_string(code) + ": " + sqlite3_errstr(code)), code);
     }
@@ -193,8 +193,8 @@ DbError error_from_sqlite(sqlite3* db, int code) {
     return DbError(make_error(sqlite3_errmsg(db)), (extended & 0xFF) == (code & 0xFF) ? extended : code);
 }
 
-DbError error_from_prepare(sqlite3* db, int code, std::string_view sql) {
-    DbError error = error_from_sqlite(db, code);
+DbError format_database_error(sqlite3* db, int code, std::string_view sql) {
+    DbError error = format_database_error(db, code);
     if (db != nullptr && (code & 0xFF) == SQLITE_ERROR) {
         int offset = sqlite3_error_offset(db);
         if (offset >= 0) {
@@ -210,11 +210,11 @@ DbResult<Statement> prepare_statement(Connection& conn, std::string_view sql) {
                                 nullptr);
     if (rc != SQLITE_OK) {
         if (handle) sqlite3_finalize(handle);
-        return error_from_prepare(conn.get(), rc, sql);
+        return format_database_error(conn.get(), rc, sql);
     }
     if (handle == nullptr) {
         // Only white space or comments: nothing to run.
-        return error_from_sqlite(nullptr, SQLITE_MISUSE);
+        return format_database_error(nullptr, SQLITE_MISUSE);
     }
     return Statement(handle, conn.get());
 }
@@ -237,7 +237,7 @@ DbStatus bind_parameter(Statement& stmt, int position, const Value& value) {
             }
         },
         value);
-    if (rc != SQLITE_OK) return error_from_sqlite(stmt.db(), rc);
+    if (rc != SQLITE_OK) return format_database_error(stmt.db(), rc);
     return {};
 }
 
@@ -271,7 +271,7 @@ DbResult<Step> next_row(Statement& stmt) {
         sqlite3_reset(stmt.get());
         return Step::done;
     }
-    DbError error = error_from_sqlite(stmt.db(), rc);
+    DbError error = format_database_error(stmt.db(), rc);
     sqlite3_reset(stmt.get());
     return error;
 }
@@ -287,7 +287,7 @@ DbResult<std::int64_t> execute_statement(Connection& conn, std::string_view sql,
         return layer_error("Execute returned results - did you mean to call query?");
     }
     if (rc != SQLITE_DONE) {
-        DbError error = error_from_sqlite(conn.get(), rc);
+        DbError error = format_database_error(conn.get(), rc);
         sqlite3_reset(stmt->get());
         return error;
     }
@@ -308,12 +308,12 @@ DbStatus run_sql_batch(Connection& conn, std::string_view sql) {
         int rc = sqlite3_prepare_v3(conn.get(), pos, static_cast<int>(end - pos), 0, &handle, &tail);
         if (rc != SQLITE_OK) {
             if (handle) sqlite3_finalize(handle);
-            return error_from_prepare(conn.get(), rc, std::string_view(pos, end - pos));
+            return format_database_error(conn.get(), rc, std::string_view(pos, end - pos));
         }
         if (handle == nullptr) break;  // only white space or comments remain
         Statement stmt(handle, conn.get());
         rc = sqlite3_step(handle);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return error_from_sqlite(conn.get(), rc);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return format_database_error(conn.get(), rc);
         if (tail == nullptr || tail <= pos) break;
         pos = tail;
     }

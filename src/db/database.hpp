@@ -134,10 +134,10 @@ DbResult<std::vector<Row>> collect_rows(Statement& stmt, Read&& read) {
 }
 
 // The column kinds whose field type alone does not say the rule.
-struct Key {  // INTEGER, as decimal text
+struct KeyColumn {  // INTEGER, as decimal text
     std::string* text;
 };
-struct OptionalKey {  // NULL as nothing, or INTEGER as decimal text
+struct OptionalKeyColumn {  // NULL as nothing, or INTEGER as decimal text
     std::optional<std::string>* text;
 };
 struct RealOrZero {  // NULL as 0, or INTEGER or REAL
@@ -149,8 +149,8 @@ struct RealOrZero {  // NULL as 0, or INTEGER or REAL
 //   view points into the current row and lasts until the statement steps, resets or is finalised.
 // - double: INTEGER or REAL; std::int64_t: INTEGER; bool: INTEGER, true unless 0.
 using ColumnTarget = std::variant<std::string_view*, std::optional<std::string_view>*, std::string*,
-                                  std::optional<std::string>*, double*, std::int64_t*, bool*, Key,
-                                  OptionalKey, RealOrZero>;
+                                  std::optional<std::string>*, double*, std::int64_t*, bool*, KeyColumn,
+                                  OptionalKeyColumn, RealOrZero>;
 // Reads columns 0, 1, ... of the current row into `targets`, stopping at the first column that
 // breaks its rule with that column's error. One call per row keeps long lists cheap.
 DbStatus read_columns(Statement& row, std::initializer_list<ColumnTarget> targets);
@@ -196,8 +196,8 @@ private:
 };
 
 // Builds the error text of a failed SQLite call on `db` (null `db`: from the code alone).
-DbError error_from_sqlite(sqlite3* db, int code);
+DbError format_database_error(sqlite3* db, int code);
 // Same, for a failed compile of `sql` (adds the position SQLite names).
-DbError error_from_prepare(sqlite3* db, int code, std::string_view sql);
+DbError format_database_error(sqlite3* db, int code, std::string_view sql);
 
 }  // namespace hourloom::db

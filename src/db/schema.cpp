@@ -132,7 +132,7 @@ DbResult<Connection> open_connection(const std::filesystem::path& file) {
     int rc = sqlite3_open_v2(path.c_str(), &handle, open_flags, nullptr);
     Connection conn(handle);
     if (rc != SQLITE_OK) {
-        DbError error = error_from_sqlite(handle, rc);
+        DbError error = format_database_error(handle, rc);
         if ((rc & 0xFF) == SQLITE_CANTOPEN) error.text += ": " + path;
         return error;
     }

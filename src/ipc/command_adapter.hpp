@@ -31,23 +31,23 @@ namespace hourloom::ipc {
 
 // An argument key as a template argument: text_argument<"id">.
 template <std::size_t N>
-struct Key {
+struct ArgumentKey {
     char text[N]{};
-    constexpr Key(const char (&key)[N]) { std::copy_n(key, N, text); }
+    constexpr ArgumentKey(const char (&key)[N]) { std::copy_n(key, N, text); }
     constexpr std::string_view view() const { return {text, N - 1}; }
 };
 
 // Argument readers for the plain JSON arguments; record readers have the same shape,
 // `Result<T> (const Request&)`.
-template <Key key>
+template <ArgumentKey key>
 Result<std::string> text_argument(const Request& request) {
     return extract_text_argument(request, key.view());
 }
-template <Key key>
+template <ArgumentKey key>
 Result<std::string_view> borrowed_text_argument(const Request& request) {
     return extract_borrowed_text_argument(request, key.view());
 }
-template <Key key>
+template <ArgumentKey key>
 Result<bool> flag_argument(const Request& request) {
     return extract_flag_argument(request, key.view());
 }
@@ -102,7 +102,7 @@ decltype(auto) receive(CommandContext& context) {
         return (*context.state);
     } else {
         static_assert(std::is_same_v<T, app::ShellHandle>, "a body receives DbState or ShellHandle");
-        return (*context.app);
+        return (*context.shell);
     }
 }
 

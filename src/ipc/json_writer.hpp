@@ -18,10 +18,10 @@ void append_json_string(std::string& out, std::string_view text);
 
 // A member name written as it stands: checked at compile time to need no escaping, so the
 // writer copies it instead of scanning it on every row.
-class JsonKey {
+class MemberName {
 public:
     template <std::size_t N>
-    consteval JsonKey(const char (&name)[N]) : name_(name, N - 1) {
+    consteval MemberName(const char (&name)[N]) : name_(name, N - 1) {
         for (char c : name_) {
             const auto u = static_cast<unsigned char>(c);
             if (u < 0x20 || c == '"' || c == '\\') throw "a member name that needs escaping";
@@ -40,7 +40,7 @@ public:
     JsonWriter& begin_array();
     JsonWriter& end_array();
     // Inline, so that the name's length is a constant where it is written.
-    JsonWriter& key(JsonKey name) {
+    JsonWriter& key(MemberName name) {
         const std::string_view text = name.text();
         char* out = room(text.size() + 4);
         if (comma_due_) *out++ = ',';
@@ -65,7 +65,7 @@ public:
     JsonWriter& raw(std::string_view json);
 
     template <class T>
-    JsonWriter& member(JsonKey name, const T& value) {
+    JsonWriter& member(MemberName name, const T& value) {
         key(name);
         return write(value);
     }

@@ -40,7 +40,7 @@ struct Reply {
 // What the shell gives a command besides its arguments.
 struct CommandContext {
     db::DbState* state = nullptr;
-    app::ShellHandle* app = nullptr;
+    app::ShellHandle* shell = nullptr;
 };
 
 }  // namespace hourloom::ipc

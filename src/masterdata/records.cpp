@@ -47,19 +47,19 @@ std::string grade_list_to_json(const std::vector<Grade>& list) {
 }
 
 Status read_employee(db::Statement& row, Employee& out) {
-    return db::read_columns(row, {db::Key{&out.id}, &out.name, db::OptionalKey{&out.grade_id}, &out.is_archived,
+    return db::read_columns(row, {db::KeyColumn{&out.id}, &out.name, db::OptionalKeyColumn{&out.grade_id}, &out.is_archived,
                                   db::RealOrZero{&out.overtime_rate_eur_h}});
 }
 
 Status read_project(db::Statement& row, Project& out) {
-    return db::read_columns(row, {db::Key{&out.id}, &out.name, &out.is_archived});
+    return db::read_columns(row, {db::KeyColumn{&out.id}, &out.name, &out.is_archived});
 }
 
-Status read_food(db::Statement& row, Food& out) { return db::read_columns(row, {db::Key{&out.id}, &out.name}); }
+Status read_food(db::Statement& row, Food& out) { return db::read_columns(row, {db::KeyColumn{&out.id}, &out.name}); }
 
 Status read_grade(db::Statement& row, Grade& out) {
     return db::read_columns(row,
-                            {db::Key{&out.id}, &out.name, &out.rate_eur_h, db::RealOrZero{&out.rate_overtime_eur_h}});
+                            {db::KeyColumn{&out.id}, &out.name, &out.rate_eur_h, db::RealOrZero{&out.rate_overtime_eur_h}});
 }
 
 }  // namespace hourloom::masterdata

@@ -64,12 +64,12 @@ void show_message(ExtensionCall call, Question question) {
     auto args = bridge::read_message_dialog_args(call.request.request);
     if (!args) return call.reply.reject(args.error());
 
-    GtkWidget* dialog = gtk_message_dialog_new(call.app.main_window(),
+    GtkWidget* dialog = gtk_message_dialog_new(call.desktop.main_window(),
                                                GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                                message_type(args->kind), GTK_BUTTONS_NONE, "%s",
                                                args->message.c_str());
     // Without a title the dialog carries the program's name.
-    gtk_window_set_title(GTK_WINDOW(dialog), args->title.value_or(call.app.context().package.name).c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), args->title.value_or(call.desktop.context().package.name).c_str());
     auto* box = GTK_DIALOG(dialog);
     switch (question) {
         case Question::none:
@@ -93,7 +93,7 @@ void confirm(ExtensionCall call) { show_message(std::move(call), Question::confi
 void ask(ExtensionCall call) { show_message(std::move(call), Question::ask); }
 
 struct FileCall {
-    App& app;
+    Desktop& desktop;
     PendingReply reply;
     GtkFileChooserNative* chooser;
     bool save;
@@ -122,8 +122,8 @@ void file_answered(GtkNativeDialog*, gint response, gpointer data) {
     g_slist_free_full(names, g_free);
     if (chosen.empty()) return call->reply.reject("the chosen file name is not valid text");
 
-    if (answer_grants_write(call->save, call->page_generation, call->app.page_generation())) {
-        call->app.write_scope().allow(chosen.front());
+    if (answer_grants_write(call->save, call->page_generation, call->desktop.page_generation())) {
+        call->desktop.write_scope().allow(chosen.front());
     }
     if (!call->multiple) return call->reply.resolve(ipc::json_string(chosen.front()));
     ipc::JsonWriter out;
@@ -133,10 +133,10 @@ void file_answered(GtkNativeDialog*, gint response, gpointer data) {
     call->reply.resolve(out.text());
 }
 
-StartFolders start_folders(App& app) {
+StartFolders start_folders(Desktop& desktop) {
     StartFolders folders;
-    if (auto documents = app.handle().document_dir()) folders.documents = *documents;
-    if (db::DbState* state = app.state()) {
+    if (auto documents = desktop.handle().document_dir()) folders.documents = *documents;
+    if (db::DbState* state = desktop.state()) {
         std::lock_guard lock(state->path_lock);
         if (!state->db_path.empty()) folders.database = state->db_path.parent_path();
     }
@@ -158,15 +158,15 @@ void show_file_dialog(ExtensionCall call, bool save) {
     const GtkFileChooserAction action = save              ? GTK_FILE_CHOOSER_ACTION_SAVE
                                         : args->directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                                           : GTK_FILE_CHOOSER_ACTION_OPEN;
-    const std::string title = args->title.value_or(call.app.context().package.name);
+    const std::string title = args->title.value_or(call.desktop.context().package.name);
     GtkFileChooserNative* chooser =
-        gtk_file_chooser_native_new(title.c_str(), call.app.main_window(), action, nullptr, nullptr);
+        gtk_file_chooser_native_new(title.c_str(), call.desktop.main_window(), action, nullptr, nullptr);
     GtkFileChooser* files = GTK_FILE_CHOOSER(chooser);
     // Modal and transient for the window, so it stays above it while it is open.
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
-    gtk_native_dialog_set_transient_for(GTK_NATIVE_DIALOG(chooser), call.app.main_window());
+    gtk_native_dialog_set_transient_for(GTK_NATIVE_DIALOG(chooser), call.desktop.main_window());
     if (!save) gtk_file_chooser_set_select_multiple(files, args->multiple);
-    apply_plan(files, plan_file_dialog(*args, save, start_folders(call.app)));
+    apply_plan(files, plan_file_dialog(*args, save, start_folders(call.desktop)));
 
     for (const bridge::FileFilter& filter : args->filters) {
         GtkFileFilter* gtk_filter = gtk_file_filter_new();
@@ -177,8 +177,8 @@ void show_file_dialog(ExtensionCall call, bool save) {
         gtk_file_chooser_add_filter(files, gtk_filter);  // takes the floating reference
     }
 
-    auto* pending = new FileCall{call.app, std::move(call.reply), chooser, save, !save && args->multiple,
-                                 call.app.page_generation()};
+    auto* pending = new FileCall{call.desktop, std::move(call.reply), chooser, save, !save && args->multiple,
+                                 call.desktop.page_generation()};
     g_signal_connect(chooser, "response", G_CALLBACK(file_answered), pending);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The shell's extensions: the operations the page may call besides the program's commands, each
 // checked against the grant before it runs.
-#include "shell/app.hpp"
+#include "shell/desktop.hpp"
 
 namespace hourloom::shell {
 

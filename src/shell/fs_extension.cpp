@@ -16,7 +16,7 @@ Status write_text_file(const bridge::WriteScope& scope, const bridge::BridgeRequ
 namespace {
 
 void write_text_file_operation(ExtensionCall call) {
-    if (auto written = write_text_file(call.app.write_scope(), call.request); !written) {
+    if (auto written = write_text_file(call.desktop.write_scope(), call.request); !written) {
         return call.reply.reject(written.error());
     }
     call.reply.resolve("null");

@@ -34,7 +34,7 @@ void open_url(ExtensionCall call) {
     if (!args) return call.reply.reject(args.error());
     // The grant names no program to open a URL with; only the system's default handler.
     if (args->with) return call.reply.reject("Not allowed to open url " + args->url + " with " + *args->with);
-    if (auto allowed = bridge::check_url_scope(call.app.context().config.grant.opener_url_scope, args->url);
+    if (auto allowed = bridge::check_url_scope(call.desktop.context().config.grant.opener_url_scope, args->url);
         !allowed) {
         return call.reply.reject(allowed.error());
     }

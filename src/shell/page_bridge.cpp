@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/dispatcher.hpp"
-#include "shell/app.hpp"
+#include "shell/desktop.hpp"
 #include "shell/page_scripts.hpp"
 #include "shell/parts.hpp"
 
@@ -13,24 +13,24 @@ namespace {
 
 constexpr const char* handler_name = "hourloom";
 
-void handle(App& app, const char* text, PendingReply reply) {
-    auto parsed = bridge::parse_bridge_request(text, app.bridge_token());
+void handle(Desktop& desktop, const char* text, PendingReply reply) {
+    auto parsed = bridge::parse_bridge_request(text, desktop.bridge_token());
     if (!parsed) return reply.reject(parsed.error());
     bridge::BridgeRequest request = std::move(parsed).value();
     const std::string& command = request.request.command;
 
     // Only the configured window's page holds the bridge script (see install_page_bridge).
-    const bridge::Caller caller{app.context().config.windows.front().label, true};
-    auto route = bridge::route_request(app.context().config.grant, caller, command);
+    const bridge::Caller caller{desktop.context().config.windows.front().label, true};
+    auto route = bridge::route_request(desktop.context().config.grant, caller, command);
     if (!route) return reply.reject(route.error());
 
     if (*route == bridge::Route::program_command) {
-        ipc::CommandContext context{app.state(), &app.handle()};
-        return reply.settle(bridge::run_program_command(app.command_handler(), context, request.request));
+        ipc::CommandContext context{desktop.state(), &desktop.handle()};
+        return reply.settle(bridge::run_program_command(desktop.command_handler(), context, request.request));
     }
-    const Operation* operation = app.find_operation(command);
+    const Operation* operation = desktop.find_operation(command);
     if (operation == nullptr) return reply.reject(ipc::command_not_found(command));
-    operation->run(ExtensionCall{app, std::move(request), std::move(reply)});
+    operation->run(ExtensionCall{desktop, std::move(request), std::move(reply)});
 }
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* message_reply,
@@ -41,7 +41,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
         return TRUE;
     }
     GCharPtr text(jsc_value_to_string(value));
-    handle(*static_cast<App*>(data), text.get(), std::move(reply));
+    handle(*static_cast<Desktop*>(data), text.get(), std::move(reply));
     return TRUE;
 }
 
@@ -67,11 +67,11 @@ std::string bridge_script(const std::string& token) {
 
 }  // namespace
 
-void install_page_bridge(WebKitUserContentManager* manager, App& app) {
-    g_signal_connect(manager, "script-message-with-reply-received::hourloom", G_CALLBACK(on_message), &app);
+void install_page_bridge(WebKitUserContentManager* manager, Desktop& desktop) {
+    g_signal_connect(manager, "script-message-with-reply-received::hourloom", G_CALLBACK(on_message), &desktop);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler_name, nullptr);
-    add_script(manager, bridge_script(app.bridge_token()));
-    for (std::string_view script : app.start_up_scripts()) add_script(manager, script);
+    add_script(manager, bridge_script(desktop.bridge_token()));
+    for (std::string_view script : desktop.start_up_scripts()) add_script(manager, script);
 }
 
 }  // namespace hourloom::shell

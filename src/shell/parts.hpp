@@ -12,7 +12,7 @@
 
 namespace hourloom::shell {
 
-class App;
+class Desktop;
 
 // The page's origin: the embedded files are served under this scheme and host.
 inline constexpr const char* asset_scheme = "hourloom";
@@ -23,7 +23,7 @@ void register_asset_scheme(WebKitWebContext* context, const AppContext& app_cont
 
 // page_bridge.cpp: window.__HOURLOOM__ and the extensions' start-up scripts in the page, and the
 // message handler that answers them.
-void install_page_bridge(WebKitUserContentManager* manager, App& app);
+void install_page_bridge(WebKitUserContentManager* manager, Desktop& desktop);
 
 // main_window.cpp: a configured window with its web view (not yet loading anything).
 struct ShellWindow {

@@ -5,8 +5,8 @@
 
 #include "app/dispatcher.hpp"
 #include "app/setup.hpp"
-#include "shell/app.hpp"
 #include "shell/config_thread.hpp"
+#include "shell/desktop.hpp"
 #include "shell/extensions.hpp"
 #include "shell/parts.hpp"
 
@@ -18,10 +18,10 @@ namespace {
 constexpr const char* log_filter_variable = "HOURLOOM_LOG";
 constexpr const char* log_filter = "info,hourloom_shell::window=error";
 
-Status setup(App& app) {
-    auto state = app::setup_hook(app.handle());
+Status setup(Desktop& desktop) {
+    auto state = app::setup_hook(desktop.handle());
     if (!state) return std::move(state).take_error();
-    app.manage(std::move(state).value());
+    desktop.manage(std::move(state).value());
     return {};
 }
 
@@ -49,9 +49,9 @@ void run() {
         .setup(setup)
         .command_handler(&app::dispatch_command);
 
-    auto app = builder.build(build_context_on_its_thread());
-    if (!app) fatal("error while running the application: " + app.error());
-    app.value()->run([](App&, RunEvent) {});
+    auto desktop = builder.build(build_context_on_its_thread());
+    if (!desktop) fatal("error while running the application: " + desktop.error());
+    desktop.value()->run([](Desktop&, RunEvent) {});
 }
 
 }  // namespace hourloom::shell

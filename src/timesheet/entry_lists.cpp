@@ -86,12 +86,12 @@ Result<std::string> list_range(db::Connection& conn, const RangeQuery& query, co
 
 Result<std::string> list_entries(db::DbState& state, const ListEntriesArgs& args) {
     std::lock_guard lock(state.conn_lock);
-    return list_range<EntryInRow>(state.conn, entry_query, args, read_entry, write_entry_row<EntryInRow>);
+    return list_range<EntryInRow>(state.conn, entry_query, args, read_entry, entry_row_to_json<EntryInRow>);
 }
 
 Result<std::string> list_meals(db::DbState& state, const ListMealsArgs& args) {
     std::lock_guard lock(state.conn_lock);
-    return list_range<MealInRow>(state.conn, meal_query, args, read_meal, write_meal_row<MealInRow>);
+    return list_range<MealInRow>(state.conn, meal_query, args, read_meal, meal_row_to_json<MealInRow>);
 }
 
 }  // namespace hourloom::timesheet

@@ -9,7 +9,7 @@ namespace {
 
 Status read_payroll_row(db::Statement& stmt, PayrollRow& row) {
     // The statement puts the overtime amount (5) before the average rate (6).
-    return db::read_columns(stmt, {db::Key{&row.employee_id}, &row.employee_name, &row.hours_total,
+    return db::read_columns(stmt, {db::KeyColumn{&row.employee_id}, &row.employee_name, &row.hours_total,
                                    &row.hours_normal_total, &row.overtime_hours_total, &row.overtime_cost_total,
                                    &row.overtime_rate_avg});
 }

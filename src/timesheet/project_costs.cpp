@@ -9,7 +9,7 @@ namespace hourloom::timesheet {
 namespace {
 
 Status read_cost_row(db::Statement& stmt, ProjectCostRow& row) {
-    return db::read_columns(stmt, {db::Key{&row.project_id}, &row.project_name, &row.hours_total, &row.cost_total});
+    return db::read_columns(stmt, {db::KeyColumn{&row.project_id}, &row.project_name, &row.hours_total, &row.cost_total});
 }
 
 db::Value filter_value(const std::optional<std::string>& filter) {

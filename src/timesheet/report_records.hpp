@@ -57,7 +57,7 @@ Result<PayrollArgs> extract_payroll_args(const ipc::Request& request);
 
 // The writers of a time-entry and a meal row, written straight from the statement (texts as views).
 template <class Row>
-void write_entry_row(ipc::JsonWriter& writer, const Row& row) {
+void entry_row_to_json(ipc::JsonWriter& writer, const Row& row) {
     writer.begin_object()
         .member("employee_id", row.employee_id)
         .member("project_id", row.project_id)
@@ -70,7 +70,7 @@ void write_entry_row(ipc::JsonWriter& writer, const Row& row) {
 }
 
 template <class Row>
-void write_meal_row(ipc::JsonWriter& writer, const Row& row) {
+void meal_row_to_json(ipc::JsonWriter& writer, const Row& row) {
     writer.begin_object()
         .member("employee_id", row.employee_id)
         .member("work_date", row.work_date)

@@ -19,7 +19,7 @@
 #include "app/dispatcher.hpp"
 #include "app/setup.hpp"
 #include "bridge/bridge_request.hpp"
-#include "shell/app.hpp"
+#include "shell/desktop.hpp"
 #include "shell/extensions.hpp"
 #include "shell/gobject_ptr.hpp"
 #include "shell/page_scripts.hpp"
@@ -212,27 +212,27 @@ struct ReloadFlow {
     int loads = 0;
 };
 
-Status set_up(App& app) {
-    auto state = app::setup_hook(app.handle());
+Status set_up(Desktop& desktop) {
+    auto state = app::setup_hook(desktop.handle());
     if (!state) return std::move(state).take_error();
-    app.manage(std::move(state).value());
+    desktop.manage(std::move(state).value());
     return {};
 }
 
-WebKitWebView* window_view(App& app) { return WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(app.main_window()))); }
+WebKitWebView* window_view(Desktop& desktop) { return WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(desktop.main_window()))); }
 
 // After each load of the page, in turn: a write to the granted path; then, after the reload, the
 // same write again.
 gboolean after_load(gpointer data) {
-    App& app = *static_cast<App*>(data);
+    Desktop& desktop = *static_cast<Desktop*>(data);
     static ReloadFlow flow;
-    WebKitWebView* view = window_view(app);
+    WebKitWebView* view = window_view(desktop);
     if (++flow.loads == 1) {
         flow.folder = fs::temp_directory_path() / ("hourloom-reload-" + std::to_string(std::random_device{}()));
         fs::create_directories(flow.folder);
         flow.chosen = flow.folder / "report.csv";
         // What the save dialog's answer leaves behind (dialog|save, answered on this page).
-        app.write_scope().allow(flow.chosen.string());
+        desktop.write_scope().allow(flow.chosen.string());
         const std::string written = invoke_in_page(view, "fs|write_text_file", flow.chosen.string(), "vorher");
         if (written != R"({"resolved":null})" || read_all(flow.chosen) != "vorher") {
             fail("the granted write before the reload: " + written);
@@ -248,13 +248,13 @@ gboolean after_load(gpointer data) {
     fs::remove_all(flow.folder, ec);
     if (refused != expected || kept != "vorher") fail("the write after the reload: " + refused + ", file: " + kept);
     std::cerr << "the grant ended with the page" << std::endl;
-    gtk_widget_destroy(GTK_WIDGET(app.main_window()));
+    gtk_widget_destroy(GTK_WIDGET(desktop.main_window()));
     return G_SOURCE_REMOVE;
 }
 
-void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer app) {
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer desktop) {
     // The page is answered from the main loop, not from inside WebKit's signal.
-    if (event == WEBKIT_LOAD_FINISHED) g_idle_add(after_load, app);
+    if (event == WEBKIT_LOAD_FINISHED) g_idle_add(after_load, desktop);
 }
 
 // The program's window, page and set-up; the process ends when the window closes.
@@ -263,11 +263,11 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer app) {
     if (!context) fail(context.error());
     Builder builder;
     builder.extension(dialog_extension()).extension(fs_extension()).setup(set_up).command_handler(&app::dispatch_command);
-    auto app = builder.build(std::move(context).value());
-    if (!app) fail(app.error());
+    auto desktop = builder.build(std::move(context).value());
+    if (!desktop) fail(desktop.error());
     g_timeout_add_seconds(
         240, [](gpointer) -> gboolean { fail("timed out"); }, nullptr);
-    app.value()->run([](App& running, RunEvent event) {
+    desktop.value()->run([](Desktop& running, RunEvent event) {
         if (event == RunEvent::ready) {
             g_signal_connect(window_view(running), "load-changed", G_CALLBACK(on_load_changed), &running);
         }

@@ -98,8 +98,8 @@ void run_line(hourloom::ipc::CommandContext& context, std::string_view line) {
 
 void fuzz_requests(std::string_view input) {
     auto state = fresh_state();
-    hourloom::app::ShellHandle app;
-    hourloom::ipc::CommandContext context{state.get(), &app};
+    hourloom::app::ShellHandle shell;
+    hourloom::ipc::CommandContext context{state.get(), &shell};
     for (int n = 0; n < max_requests && !input.empty(); ++n) {
         const std::size_t end = input.find('\n');
         run_line(context, input.substr(0, end));

@@ -135,8 +135,8 @@ KindOutcomes read_every_kind(Statement& row) {
     got.real_or_zero = outcome(row, RealOrZero{&real_or_zero}, real_or_zero);
     got.integer = outcome(row, &integer, integer);
     got.flag = outcome(row, &flag, flag);
-    got.key = outcome(row, Key{&key}, key);
-    got.optional_key = outcome(row, OptionalKey{&optional_key}, optional_key);
+    got.key = outcome(row, KeyColumn{&key}, key);
+    got.optional_key = outcome(row, OptionalKeyColumn{&optional_key}, optional_key);
 
     // A view reads exactly what the owned text reads, value or error.
     std::string_view view;

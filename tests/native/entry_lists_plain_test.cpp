@@ -73,10 +73,10 @@ TEST_F(EntryListPlainForm, BothListsAnswerWhatTheRecordsWrittenAsAListAnswer) {
     for (const auto& [from, to] : ranges) {
         const std::string entries = listed("list_entries", from, to);
         EXPECT_EQ(entries, plain<OwnedEntry>(timesheet::sql::list_entries, from, to, read_entry,
-                                             timesheet::write_entry_row<OwnedEntry>))
+                                             timesheet::entry_row_to_json<OwnedEntry>))
             << from << " " << to;
         EXPECT_EQ(listed("list_meals", from, to),
-                  plain<OwnedMeal>(timesheet::sql::list_meals, from, to, read_meal, timesheet::write_meal_row<OwnedMeal>))
+                  plain<OwnedMeal>(timesheet::sql::list_meals, from, to, read_meal, timesheet::meal_row_to_json<OwnedMeal>))
             << from << " " << to;
         if (from == "2025-01-01") {
             EXPECT_EQ(ipc::Json::parse(entries).size(), 1440u);

@@ -258,8 +258,8 @@ TEST(LocationSettingsFolderTest, ConfirmDefaultWithoutDocumentsAndWithAnUncreata
     {
         ScratchHome home(/*with_documents=*/false);
         db::DbState state;
-        app::ShellHandle app;
-        ipc::CommandContext context{&state, &app};
+        app::ShellHandle shell;
+        ipc::CommandContext context{&state, &shell};
         auto reply = app::dispatch_command(context, ipc::Request{"confirm_default_db_path"});
         ASSERT_TRUE(reply && reply->ok) << reply->text;
         const auto expected = home.app_data_dir() / "Hourloom" / "hourloom.sqlite3";
@@ -277,8 +277,8 @@ TEST(LocationSettingsFolderTest, ConfirmDefaultWithoutDocumentsAndWithAnUncreata
         ScopedEnv data("XDG_DATA_HOME", (dir / "blocker").string());
 #endif
         db::DbState state;
-        app::ShellHandle app;
-        ipc::CommandContext context{&state, &app};
+        app::ShellHandle shell;
+        ipc::CommandContext context{&state, &shell};
         auto reply = app::dispatch_command(context, ipc::Request{"confirm_default_db_path"});
         ASSERT_TRUE(reply);
         EXPECT_FALSE(reply->ok);
@@ -293,8 +293,8 @@ TEST(LocationSettingsFolderTest, ConfirmDefaultWithoutDocumentsAndWithAnUncreata
         ScopedEnv data("XDG_DATA_HOME", "");
 #endif
         db::DbState state;
-        app::ShellHandle app;
-        ipc::CommandContext context{&state, &app};
+        app::ShellHandle shell;
+        ipc::CommandContext context{&state, &shell};
         auto reply = app::dispatch_command(context, ipc::Request{"confirm_default_db_path"});
         ASSERT_TRUE(reply);
         EXPECT_EQ(reply->text, "unknown path");

@@ -129,7 +129,7 @@ TEST(Schema, HoursCorrectionAndBackfillRepairRowsOnce) {
             EXPECT_EQ(column_value<double>(*stmt, 5), e.ot_cost) << e.id;
             EXPECT_EQ(column_value<double>(*stmt, 6), e.hours) << e.id;
             std::optional<std::string> grade;
-            EXPECT_TRUE(read_columns(*stmt, 7, {OptionalKey{&grade}})) << e.id;
+            EXPECT_TRUE(read_columns(*stmt, 7, {OptionalKeyColumn{&grade}})) << e.id;
             EXPECT_EQ(grade, e.grade) << e.id;
         }
     };

@@ -21,8 +21,8 @@ using testing::ScratchHome;
 using testing::write_file;
 
 std::unique_ptr<db::DbState> run_setup() {
-    app::ShellHandle app;
-    auto state = app::setup_hook(app);
+    app::ShellHandle shell;
+    auto state = app::setup_hook(shell);
     EXPECT_TRUE(state) << (state ? "" : state.error());
     return std::move(state).value();
 }

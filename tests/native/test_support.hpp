@@ -127,8 +127,8 @@ protected:
     ScratchDir dir;
     std::filesystem::path db_file;
     db::DbState state;
-    app::ShellHandle app;
-    ipc::CommandContext context{&state, &app};
+    app::ShellHandle shell;
+    ipc::CommandContext context{&state, &shell};
 };
 
 }  // namespace hourloom::testing

@@ -1,4 +1,4 @@
-#include "shell/app.hpp"
+#include "shell/desktop.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +39,7 @@ Builder& Builder::command_handler(bridge::CommandHandler handler) {
     return *this;
 }
 
-Result<std::unique_ptr<App>> Builder::build(AppContext context) {
+Result<std::unique_ptr<Desktop>> Builder::build(AppContext context) {
     if (handler_ == nullptr) return make_error("no command handler was registered");
     const auto& windows = context.config.windows;
     if (windows.size() != 1) return make_error("the configuration must define exactly one window");
@@ -50,28 +50,28 @@ Result<std::unique_ptr<App>> Builder::build(AppContext context) {
     }
     g_set_application_name(context.package.name.c_str());
 
-    std::unique_ptr<App> app(new App());
-    app->context_ = std::move(context);
-    app->extensions_ = std::move(extensions_);
-    app->setup_ = std::move(setup_);
-    app->handler_ = handler_;
-    app->bridge_token_ = random_token();
+    std::unique_ptr<Desktop> desktop(new Desktop());
+    desktop->context_ = std::move(context);
+    desktop->extensions_ = std::move(extensions_);
+    desktop->setup_ = std::move(setup_);
+    desktop->handler_ = handler_;
+    desktop->bridge_token_ = random_token();
 
     // The page keeps nothing in browser storage, so the web view keeps nothing on disk either.
-    app->web_context_ = adopt(webkit_web_context_new_ephemeral());
-    register_asset_scheme(app->web_context_.get(), app->context_);
-    app->content_manager_ = adopt(webkit_user_content_manager_new());
-    install_page_bridge(app->content_manager_.get(), *app);
-    return app;
+    desktop->web_context_ = adopt(webkit_web_context_new_ephemeral());
+    register_asset_scheme(desktop->web_context_.get(), desktop->context_);
+    desktop->content_manager_ = adopt(webkit_user_content_manager_new());
+    install_page_bridge(desktop->content_manager_.get(), *desktop);
+    return desktop;
 }
 
-bool App::manage(std::unique_ptr<db::DbState> state) {
+bool Desktop::manage(std::unique_ptr<db::DbState> state) {
     if (state_) return false;
     state_ = std::move(state);
     return true;
 }
 
-const Operation* App::find_operation(std::string_view name) const {
+const Operation* Desktop::find_operation(std::string_view name) const {
     for (const Extension& extension : extensions_) {
         for (const Operation& operation : extension.operations) {
             if (operation.name == name) return &operation;
@@ -80,7 +80,7 @@ const Operation* App::find_operation(std::string_view name) const {
     return nullptr;
 }
 
-std::vector<std::string_view> App::start_up_scripts() const {
+std::vector<std::string_view> Desktop::start_up_scripts() const {
     std::vector<std::string_view> scripts;
     for (const Extension& extension : extensions_) {
         scripts.insert(scripts.end(), extension.start_up_scripts.begin(), extension.start_up_scripts.end());
@@ -88,11 +88,11 @@ std::vector<std::string_view> App::start_up_scripts() const {
     return scripts;
 }
 
-void App::run(std::function<void(App&, RunEvent)> on_event) {
+void Desktop::run(std::function<void(Desktop&, RunEvent)> on_event) {
     on_event_ = std::move(on_event);
     g_idle_add(
         [](gpointer self) -> gboolean {
-            static_cast<App*>(self)->on_ready();
+            static_cast<Desktop*>(self)->on_ready();
             return G_SOURCE_REMOVE;
         },
         this);
@@ -102,15 +102,15 @@ void App::run(std::function<void(App&, RunEvent)> on_event) {
     std::exit(0);
 }
 
-void App::on_ready() {
+void Desktop::on_ready() {
     const bridge::WindowConfig& config = context_.config.windows.front();
     ShellWindow created =
         create_window(config, context_.window_icon, web_context_.get(), content_manager_.get());
     main_window_ = created.window;
     main_view_ = created.view;
     g_signal_connect(main_window_, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-    g_signal_connect(main_window_, "delete-event", G_CALLBACK(&App::on_close_request), this);
-    g_signal_connect(main_view_, "load-changed", G_CALLBACK(&App::on_load_changed), this);
+    g_signal_connect(main_window_, "delete-event", G_CALLBACK(&Desktop::on_close_request), this);
+    g_signal_connect(main_view_, "load-changed", G_CALLBACK(&Desktop::on_load_changed), this);
     allow_document_windows(main_view_);
     keep_on_page_origin(main_view_);
     if (config.visible) gtk_widget_show_all(GTK_WIDGET(main_window_));
@@ -131,20 +131,20 @@ constexpr const char* may_close_script =
     "return typeof mayClose !== 'function' || (await mayClose()) === true;";
 }  // namespace
 
-gboolean App::on_close_request(GtkWidget*, GdkEvent*, gpointer self) {
-    App& app = *static_cast<App*>(self);
-    if (app.close_asked_) return TRUE;  // its question is open already
+gboolean Desktop::on_close_request(GtkWidget*, GdkEvent*, gpointer self) {
+    Desktop& desktop = *static_cast<Desktop*>(self);
+    if (desktop.close_asked_) return TRUE;  // its question is open already
     // A page that cannot answer must not keep the window open.
-    if (!webkit_web_view_get_is_web_process_responsive(app.main_view_)) return FALSE;
-    app.close_asked_ = true;
-    webkit_web_view_call_async_javascript_function(app.main_view_, may_close_script, -1, nullptr, nullptr, nullptr,
-                                                   nullptr, &App::on_close_answer, self);
+    if (!webkit_web_view_get_is_web_process_responsive(desktop.main_view_)) return FALSE;
+    desktop.close_asked_ = true;
+    webkit_web_view_call_async_javascript_function(desktop.main_view_, may_close_script, -1, nullptr, nullptr, nullptr,
+                                                   nullptr, &Desktop::on_close_answer, self);
     return TRUE;
 }
 
-void App::on_close_answer(GObject* view, GAsyncResult* result, gpointer self) {
-    App& app = *static_cast<App*>(self);
-    app.close_asked_ = false;
+void Desktop::on_close_answer(GObject* view, GAsyncResult* result, gpointer self) {
+    Desktop& desktop = *static_cast<Desktop*>(self);
+    desktop.close_asked_ = false;
     GError* error = nullptr;
     JSCValue* answer =
         webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
@@ -152,11 +152,11 @@ void App::on_close_answer(GObject* view, GAsyncResult* result, gpointer self) {
     const bool may_close = answer == nullptr || jsc_value_to_boolean(answer);
     if (answer != nullptr) g_object_unref(answer);
     if (error != nullptr) g_error_free(error);
-    if (may_close) gtk_widget_destroy(GTK_WIDGET(app.main_window_));
+    if (may_close) gtk_widget_destroy(GTK_WIDGET(desktop.main_window_));
 }
 
-void App::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-    if (event == WEBKIT_LOAD_COMMITTED) static_cast<App*>(self)->page_committed();
+void Desktop::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    if (event == WEBKIT_LOAD_COMMITTED) static_cast<Desktop*>(self)->page_committed();
 }
 
 }  // namespace hourloom::shell

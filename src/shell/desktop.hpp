@@ -21,11 +21,11 @@
 
 namespace hourloom::shell {
 
-class App;
+class Desktop;
 
 // One call of an extension operation; the operation answers through `reply`, now or later.
 struct ExtensionCall {
-    App& app;
+    Desktop& desktop;
     bridge::BridgeRequest request;
     PendingReply reply;
 };
@@ -41,7 +41,7 @@ struct Extension {
     std::vector<std::string_view> start_up_scripts;  // injected into the page before its own scripts
 };
 
-using SetupHook = std::function<Status(App&)>;
+using SetupHook = std::function<Status(Desktop&)>;
 
 enum class RunEvent { ready,
                       exit };
@@ -51,7 +51,7 @@ public:
     Builder& extension(Extension extension);
     Builder& setup(SetupHook hook);
     Builder& command_handler(bridge::CommandHandler handler);
-    Result<std::unique_ptr<App>> build(AppContext context);
+    Result<std::unique_ptr<Desktop>> build(AppContext context);
 
 private:
     std::vector<Extension> extensions_;
@@ -59,15 +59,15 @@ private:
     bridge::CommandHandler handler_ = nullptr;
 };
 
-class App {
+class Desktop {
 public:
-    ~App() = default;
-    App(const App&) = delete;
-    App& operator=(const App&) = delete;
+    ~Desktop() = default;
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
 
     // Creates the windows, runs the set-up hook, loads the page and runs the event loop; the
     // process ends when the last configured window closes.
-    [[noreturn]] void run(std::function<void(App&, RunEvent)> on_event);
+    [[noreturn]] void run(std::function<void(Desktop&, RunEvent)> on_event);
 
     // The state registry: one DbState at most. A second one is refused and dropped.
     bool manage(std::unique_ptr<db::DbState> state);
@@ -91,7 +91,7 @@ public:
 
 private:
     friend class Builder;
-    App() = default;
+    Desktop() = default;
 
     void on_ready();
     void page_committed() {
@@ -107,7 +107,7 @@ private:
     std::vector<Extension> extensions_;
     SetupHook setup_;
     bridge::CommandHandler handler_ = nullptr;
-    std::function<void(App&, RunEvent)> on_event_;
+    std::function<void(Desktop&, RunEvent)> on_event_;
 
     app::ShellHandle handle_;
     std::unique_ptr<db::DbState> state_;
