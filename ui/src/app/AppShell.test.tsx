@@ -245,6 +245,8 @@ describe("top bar and routes", () => {
     readyBridge({ "dialog|save": () => save.promise, set_db_path: () => null });
     mountApp();
     await screen.findByText("Seite Eingabe");
+    // A busy machine may draw the page before its effects have run.
+    await waitFor(() => expect(mounts.timesheet).toBeGreaterThan(0));
     const builtBefore = mounts.timesheet;
     expect(screen.getByText("Seite Eingabe")).toHaveAttribute("data-generation", "0");
 

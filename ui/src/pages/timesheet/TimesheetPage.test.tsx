@@ -37,6 +37,13 @@ const LEAVE = {
   destructive: true,
 };
 
+/** The page while the database of the given generation is in use. */
+const pageIn = (generation: number) => (
+  <DatabaseGeneration.Provider value={generation}>
+    <TimesheetPage />
+  </DatabaseGeneration.Provider>
+);
+
 function storedWeek(hours: number, projectId = "10") {
   return WEEK_02_DATES.map((date, i) => ({
     date,
@@ -200,26 +207,21 @@ describe("a week that is not loaded", () => {
         return file.week;
       },
     });
-    const page = (generation: number) => (
-      <DatabaseGeneration.Provider value={generation}>
-        <TimesheetPage />
-      </DatabaseGeneration.Provider>
-    );
-    const view = render(page(0));
+    const view = render(pageIn(0));
     await waitFor(() => expect(employeeSelect().options).toHaveLength(2));
     await chooseEmployeeAndLoad("1");
     expect(row("Mo", 0).hours).toHaveValue("8");
 
     file = files.second;
     failing = true;
-    view.rerender(page(1));
+    view.rerender(pageIn(1));
     await screen.findByRole("button", { name: "Erneut laden" });
     expect(employeeSelect()).toHaveTextContent("Bert");
     expect(row("Mo", 0).hours).toHaveValue("8");
     expect(saveButton()).toBeDisabled();
 
     failing = false;
-    view.rerender(page(2));
+    view.rerender(pageIn(2));
     await waitFor(() => expect(row("Mo", 0).hours).toHaveValue("2"));
     expect(row("Mo", 0).project).toHaveValue("20");
     expect(bridge.names().filter((name) => name === "get_employees")).toHaveLength(3);
@@ -238,17 +240,12 @@ describe("a week that is not loaded", () => {
       get_foods: () => FOODS,
       get_timesheet: () => storedWeek(8),
     });
-    const page = (generation: number) => (
-      <DatabaseGeneration.Provider value={generation}>
-        <TimesheetPage />
-      </DatabaseGeneration.Provider>
-    );
-    const view = render(page(0));
+    const view = render(pageIn(0));
     await waitFor(() => expect(employeeSelect().options).toHaveLength(2));
     await chooseEmployeeAndLoad("1");
 
     employees = [{ id: "2", name: "Bert" }];
-    view.rerender(page(1));
+    view.rerender(pageIn(1));
     await waitFor(() => expect(employeeSelect()).toHaveTextContent("Bert"));
     await waitFor(() => expect(employeeSelect()).toHaveValue(""));
     saveButton().click();

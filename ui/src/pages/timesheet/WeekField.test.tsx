@@ -68,7 +68,7 @@ describe("the week field", () => {
     }
     expect(weekField()).toHaveValue("2025-W12");
     expect(bridge.questions).toHaveLength(0);
-    await waitFor(() => expect(bridge.argsOf("get_timesheet")).toHaveLength(2), { timeout: 3000 });
+    await waitFor(() => expect(bridge.argsOf("get_timesheet")).toHaveLength(2));
     expect(bridge.questions).toHaveLength(1);
     expect(bridge.argsOf("get_timesheet")[1]).toMatchObject({
       args: { dates: expect.arrayContaining(["2025-03-17"]) },
